@@ -1,0 +1,75 @@
+#include "image/cbm_directory.h"
+
+#include <algorithm>
+
+#include "text/charsets.h"
+#include "text/unicode.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::uint32_t kEntrySize = 32;
+constexpr std::uint32_t kEntryType = 0x02;
+constexpr std::uint32_t kEntryTrack = 0x03;
+constexpr std::uint32_t kEntrySector = 0x04;
+constexpr std::uint32_t kEntryName = 0x05;
+constexpr std::uint32_t kEntryRecordLength = 0x17;
+constexpr std::uint32_t kEntryGeosType = 0x18;
+constexpr std::uint32_t kEntryBlocks = 0x1E;
+
+}  // namespace
+
+std::u16string DiskNameText(std::span<const std::uint8_t> name, bool geos) {
+    const char16_t* const table = geos ? GeosNameTable : PetsciiTable;
+    std::u16string text;
+    for (const std::uint8_t byte : name) {
+        if (byte == 0) break;
+        text.push_back(table[byte]);
+    }
+    return AsciiUpper(text);
+}
+
+const std::uint8_t* SectorOf(const Volume& volume, int track, int sector) {
+    const std::optional<std::uint32_t> offset = volume.layout.Offset(track, sector);
+    if (!offset || !volume.image.Holds(*offset, 256)) return nullptr;
+    return volume.image.data.data() + *offset;
+}
+
+void ReadDirectoryChain(Volume& volume, int track, int sector) {
+    const auto directoryTrack = static_cast<std::uint8_t>(track);
+    std::vector<bool> read(volume.layout.SectorCount());
+    while (const std::uint8_t* block = SectorOf(volume, track, sector)) {
+        const std::uint32_t index = *volume.layout.Offset(track, sector) / 256;
+        if (index >= read.size() || read[index]) break;
+        read[index] = true;
+        for (std::uint32_t at = 0; at < 256; at += kEntrySize) {
+            const std::uint8_t* entry = block + at;
+            if (entry[kEntryType] == 0 || entry[kEntryName] < 2) continue;
+            if (entry[kEntryTrack] > volume.layout.lastTrack) {
+                volume.readError = true;
+                return;
+            }
+            DirectoryEntry& row = volume.entries.emplace_back();
+            row.blocks =
+                static_cast<std::uint16_t>(entry[kEntryBlocks] | (entry[kEntryBlocks + 1] << 8));
+            std::copy_n(entry + kEntryName, row.name.size(), row.name.begin());
+            row.type = entry[kEntryType];
+            row.directoryTrack = directoryTrack;
+            row.track = entry[kEntryTrack];
+            row.sector = entry[kEntrySector];
+            row.geosType = entry[kEntryGeosType];
+            row.recordLength = entry[kEntryRecordLength];
+            if (IsProgramWithStart(row.type)) {
+                // Read as 0 where the first block is not in the image.
+                const std::uint8_t* first = SectorOf(volume, row.track, row.sector);
+                row.loadAddress =
+                    first ? static_cast<std::uint16_t>(first[2] | (first[3] << 8)) : 0;
+            }
+        }
+        track = block[0];
+        sector = block[1];
+    }
+}
+
+}  // namespace kestrune
