@@ -34,9 +34,12 @@ void WriteDirectoryListing(std::ostream& out, const Session& session,
         const C64Name name = C64NameText(diskName, *charset);
         out << "0 \"" << name.utf8 << std::string(name.width < 16 ? 16 - name.width : 0, ' ');
     } else {
-        out << "0 \"" << Utf16ToUtf8(Padded(session.DiskName(), 16));
+        out << "0 \"" << Utf16ToUtf8(VisibleText(Padded(session.DiskName(), 16)));
     }
-    out << "\" " << Utf16ToUtf8(session.DiskId()) << ' ' << Utf16ToUtf8(session.DosType()) << '\n';
+    // The ID and DOS type are bytes of the disk like its name: a control byte among them
+    // reaches the terminal as its picture.
+    out << "\" " << Utf16ToUtf8(VisibleText(session.DiskId())) << ' '
+        << Utf16ToUtf8(VisibleText(session.DosType())) << '\n';
     for (int position = 0; position < session.RowCount(); ++position) {
         const RowTexts& row = session.Row(position);
         std::u16string line = Padded(Trimmed(row[ColumnSize]), 5);

@@ -8,16 +8,19 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string_view>
 
 #include "cli/collection_commands.h"
 #include "cli/commands.h"
 #include "collection/catalog.h"
+#include "text/unicode.h"
 #include "viewer/row_texts.h"
 #include "viewer/session.h"
 #include "viewer/view_table.h"
@@ -342,6 +345,9 @@ std::function<int()> SetUpExport(CLI::App* command) {
 
 int main(int argc, char** argv) {
     PrepareHeap();
+    // A write past the file-size limit (ulimit -f) fails with its reason, which is said, in place
+    // of the signal that would end the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     CLI::App app{Description(), "kestrune-cli"};
     app.require_subcommand(1);
@@ -372,7 +378,13 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         if (run) return run();
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
+        // A usage message may echo what was typed: each of its lines reaches the terminal with
+        // its control characters made visible.
+        std::ostringstream said;
+        const int code = app.exit(error, std::cout, said);
+        std::istringstream lines(said.str());
+        for (std::string line; std::getline(lines, line);)
+            std::cerr << kestrune::Utf16ToUtf8(kestrune::VisibleUtf8(line)) << '\n';
         return code == 0 ? 0 : cli::kUsage;
     }
     return cli::kUsage;

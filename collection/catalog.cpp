@@ -1,6 +1,7 @@
 #include "collection/catalog.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,7 @@
 
 #include "collection/file_record.h"
 #include "collection/hashes.h"
+#include "text/number_text.h"
 #include "text/unicode.h"
 
 namespace kestrune {
@@ -66,13 +68,31 @@ END;
 
 constexpr std::string_view kTables[] = {"file_names", "files", "contents", "images", "sources"};
 
+// SQLite's words for the last error of db, with what the system says where a write or read of
+// the file failed: its reason, or the file-size limit in force (SQLite keeps no reason for a
+// write past it).
+std::string ErrorOf(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    const int code = sqlite3_errcode(db);
+    if (code != SQLITE_FULL && code != SQLITE_IOERR && code != SQLITE_CANTOPEN) return text;
+    rlimit limit{};
+    if (const int system = sqlite3_system_errno(db); system != 0) {
+        text += std::string(" (") + std::strerror(system) + ")";
+    } else if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        text += " (files may grow to " +
+                Utf16ToUtf8(GroupedDecimal(static_cast<std::uint64_t>(limit.rlim_cur))) +
+                " bytes here: ulimit -f)";
+    }
+    return text;
+}
+
 // One prepared statement; its values are bound from 1 on.
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql) {
         if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_,
                                nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
+            throw std::runtime_error(ErrorOf(db));
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -88,8 +108,10 @@ class Statement {
         return *this;
     }
     Statement& Bind(int at, std::span<const std::uint8_t> blob) {
-        sqlite3_bind_blob(statement_, at, blob.data(), static_cast<int>(blob.size()),
-                          SQLITE_TRANSIENT);
+        // No bytes are a blob of length 0, not NULL (which a null pointer would bind).
+        static constexpr std::uint8_t kNone = 0;
+        sqlite3_bind_blob(statement_, at, blob.empty() ? &kNone : blob.data(),
+                          static_cast<int>(blob.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& BindNull(int at) {
@@ -100,8 +122,7 @@ class Statement {
     bool Step() {
         const int result = sqlite3_step(statement_);
         if (result == SQLITE_ROW) return true;
-        if (result != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(statement_)));
+        if (result != SQLITE_DONE) throw std::runtime_error(ErrorOf(sqlite3_db_handle(statement_)));
         return false;
     }
     void Reset() {
@@ -133,9 +154,8 @@ class Statement {
 void Exec(sqlite3* db, std::string_view sql) {
     char* error = nullptr;
     if (sqlite3_exec(db, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error != nullptr ? error : "unknown error";
         sqlite3_free(error);
-        throw std::runtime_error(message);
+        throw std::runtime_error(ErrorOf(db));
     }
 }
 
@@ -379,22 +399,44 @@ std::optional<Catalog> Catalog::Open(const std::string& path, bool rebuild, std:
                              std::string(kSchema) + std::string(kFileIndexes) + kVersionSet);
         }
     } catch (const std::runtime_error& error) {
-        why = "\"" + path + "\" is damaged or no SQLite database (" + error.what() + ")" +
-              rebuildHint;
+        // A write that fails (a full disk, a file-size limit) says nothing of the file itself.
+        const int code = sqlite3_errcode(db);
+        why = code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_READONLY
+                  ? "\"" + path + "\" cannot be written: " + error.what()
+                  : "\"" + path + "\" is damaged or no SQLite database (" + error.what() + ")" +
+                        rebuildHint;
         return std::nullopt;
     }
     return Catalog(std::move(database));
 }
 
-bool Catalog::IsCurrent(const std::string& path, std::uint64_t size, std::int64_t modified) const {
+std::optional<IndexedFile> Catalog::CurrentCounts(const std::string& path, std::uint64_t size,
+                                                  std::int64_t modified) const {
     if (!database_->indexedAs)
-        database_->indexedAs.emplace(database_->db,
-                                     "SELECT size, modified FROM sources WHERE path = ?");
+        database_->indexedAs.emplace(
+            database_->db,
+            "SELECT s.size, s.modified, count(i.id), count(i.error), "
+            "(SELECT count(*) FROM files f JOIN images j ON f.image = j.id WHERE j.source = s.id) "
+            "FROM sources s LEFT JOIN images i ON i.source = s.id WHERE s.path = ?");
     Statement& query = *database_->indexedAs;
     query.Reset();
     query.Bind(1, path);
-    return query.Step() && static_cast<std::uint64_t>(query.Integer(0)) == size &&
-           query.Integer(1) == modified;
+    if (!query.Step() || query.IsNull(0) || static_cast<std::uint64_t>(query.Integer(0)) != size ||
+        query.Integer(1) != modified)
+        return std::nullopt;
+    IndexedFile held{static_cast<std::size_t>(query.Integer(2)),
+                     static_cast<std::size_t>(query.Integer(4)),
+                     static_cast<std::size_t>(query.Integer(3)),
+                     {}};
+    if (held.failed > 0) {
+        Statement errors(database_->db,
+                         "SELECT i.error FROM images i JOIN sources s ON i.source = s.id "
+                         "WHERE s.path = ? AND i.error IS NOT NULL ORDER BY i.id");
+        errors.Bind(1, path);
+        while (errors.Step())
+            held.errors.push_back(errors.Text(0));
+    }
+    return held;
 }
 
 namespace {
@@ -430,11 +472,37 @@ IndexedFile CountsOf(const FileRecord& record) {
 
 IndexedFile Catalog::IndexFile(const std::string& path, std::uint64_t size, std::int64_t modified) {
     const SourceFile read{path, size, modified, ReadForIndex(path)};
-    Store({&read, 1});
+    const std::vector<NotStored> notStored = Store({&read, 1});
+    if (!notStored.empty()) throw std::runtime_error(notStored.front().why);
     return CountsOf(read.record);
 }
 
-void Catalog::Store(std::span<const SourceFile> files) {
+namespace {
+
+// Whether the last error of db is about the index as a whole (it cannot be written, or is
+// damaged), not about what one file held.
+bool IsIndexFault(sqlite3* db) {
+    switch (sqlite3_errcode(db)) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::vector<NotStored> Catalog::Store(std::span<const SourceFile> files) {
+    std::vector<NotStored> notStored;
     sqlite3* db = database_->db;
     Exec(db, "BEGIN IMMEDIATE");
     try {
@@ -451,65 +519,77 @@ void Catalog::Store(std::span<const SourceFile> files) {
         Statement file(db,
                        "INSERT INTO files(image, row, name, type, blocks, load, content) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        for (const SourceFile& read : files) {
-            old.Reset();
-            old.Bind(1, read.path);
-            if (old.Step()) {
-                ForgetSource(db, old.Integer(0));
-                database_->replaced = true;
-            }
-            source.Reset();
-            source.Bind(1, read.path)
-                .Bind(2, static_cast<std::int64_t>(read.size))
-                .Bind(3, read.modified)
-                .Step();
-            const std::int64_t sourceId = sqlite3_last_insert_rowid(db);
-            for (const ImageRecord& held : read.record.images) {
-                image.Reset();
-                image.Bind(1, sourceId).Bind(3, PartitionText(held.partition));
-                if (held.member) image.Bind(2, *held.member);
-                image.Bind(4, held.format).Bind(5, held.diskName).Bind(6, held.diskId);
-                if (held.sha1) image.Bind(7, *held.sha1);
-                if (held.findings) image.Bind(8, *held.findings);
-                if (held.error) image.Bind(9, *held.error);
-                image.Step();
-                const std::int64_t imageId = sqlite3_last_insert_rowid(db);
-                for (const FileRow& row : held.files) {
-                    file.Reset();
-                    file.Bind(1, imageId).Bind(2, row.row).Bind(3, row.name).Bind(4, row.type);
-                    file.Bind(5, row.blocks);
-                    if (row.load) file.Bind(6, *row.load);
-                    if (row.bytes) {
-                        content.Reset();
-                        content.Bind(1, row.sha256).Bind(2, row.sha1);
-                        content.Bind(3, static_cast<std::int64_t>(row.bytes->size()))
-                            .Bind(4, *row.bytes)
-                            .Step();
-                        std::int64_t id = sqlite3_last_insert_rowid(db);
-                        if (sqlite3_changes(db) > 0) {
-                            // A text is kept once, with the bytes it was read from.
-                            if (!row.text.empty()) {
-                                text.Reset();
-                                text.Bind(1, id).Bind(2, row.text).Step();
-                            }
-                        } else {
-                            contentId.Reset();
-                            contentId.Bind(1, row.sha256);
-                            if (!contentId.Step())
-                                throw std::runtime_error("a file's bytes vanished");
-                            id = contentId.Integer(0);
-                        }
-                        file.Bind(7, id);
-                    }
-                    file.Step();
+        for (std::size_t at = 0; at < files.size(); ++at) {
+            const SourceFile& read = files[at];
+            // Each file in a savepoint of its own, so that one that cannot be stored costs
+            // nothing of the others.
+            Exec(db, "SAVEPOINT source");
+            try {
+                old.Reset();
+                old.Bind(1, read.path);
+                if (old.Step()) {
+                    ForgetSource(db, old.Integer(0));
+                    database_->replaced = true;
                 }
+                source.Reset();
+                source.Bind(1, read.path)
+                    .Bind(2, static_cast<std::int64_t>(read.size))
+                    .Bind(3, read.modified)
+                    .Step();
+                const std::int64_t sourceId = sqlite3_last_insert_rowid(db);
+                for (const ImageRecord& held : read.record.images) {
+                    image.Reset();
+                    image.Bind(1, sourceId).Bind(3, PartitionText(held.partition));
+                    if (held.member) image.Bind(2, *held.member);
+                    image.Bind(4, held.format).Bind(5, held.diskName).Bind(6, held.diskId);
+                    if (held.sha1) image.Bind(7, *held.sha1);
+                    if (held.findings) image.Bind(8, *held.findings);
+                    if (held.error) image.Bind(9, *held.error);
+                    image.Step();
+                    const std::int64_t imageId = sqlite3_last_insert_rowid(db);
+                    for (const FileRow& row : held.files) {
+                        file.Reset();
+                        file.Bind(1, imageId).Bind(2, row.row).Bind(3, row.name).Bind(4, row.type);
+                        file.Bind(5, row.blocks);
+                        if (row.load) file.Bind(6, *row.load);
+                        if (row.bytes) {
+                            content.Reset();
+                            content.Bind(1, row.sha256).Bind(2, row.sha1);
+                            content.Bind(3, static_cast<std::int64_t>(row.bytes->size()))
+                                .Bind(4, *row.bytes)
+                                .Step();
+                            std::int64_t id = sqlite3_last_insert_rowid(db);
+                            if (sqlite3_changes(db) > 0) {
+                                // A text is kept once, with the bytes it was read from.
+                                if (!row.text.empty()) {
+                                    text.Reset();
+                                    text.Bind(1, id).Bind(2, row.text).Step();
+                                }
+                            } else {
+                                contentId.Reset();
+                                contentId.Bind(1, row.sha256);
+                                if (!contentId.Step())
+                                    throw std::runtime_error("a file's bytes vanished");
+                                id = contentId.Integer(0);
+                            }
+                            file.Bind(7, id);
+                        }
+                        file.Step();
+                    }
+                }
+            } catch (const std::runtime_error& error) {
+                if (IsIndexFault(db) || sqlite3_get_autocommit(db)) throw;
+                notStored.push_back({at, error.what()});
+                Exec(db, "ROLLBACK TO source");
             }
+            Exec(db, "RELEASE source");
         }
         Exec(db, "COMMIT");
     } catch (...) {
-        Exec(db, "ROLLBACK");
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    return notStored;
 }
 
 std::size_t Catalog::ForgetMissing(const std::string& folder,

@@ -95,7 +95,8 @@ struct Duplicates {
 struct IndexedFile {
     std::size_t images = 0;
     std::size_t files = 0;
-    std::size_t failed = 0;  // images that could not be read
+    std::size_t failed = 0;           // images that could not be read
+    std::vector<std::string> errors;  // why, for an indexed file found unchanged
 };
 
 IndexedFile CountsOf(const FileRecord& record);
@@ -108,6 +109,12 @@ struct SourceFile {
     FileRecord record;
 };
 
+// A file of a batch that could not be stored: its place in the batch and why.
+struct NotStored {
+    std::size_t file = 0;
+    std::string why;
+};
+
 // Its calls throw std::runtime_error with SQLite's words when the file turns out damaged.
 class Catalog {
   public:
@@ -118,13 +125,18 @@ class Catalog {
     Catalog(Catalog&&) noexcept;
     Catalog& operator=(Catalog&&) noexcept;
 
-    // Whether the file at path (absolute) is indexed as it is now.
-    bool IsCurrent(const std::string& path, std::uint64_t size, std::int64_t modified) const;
+    // What the file at path (absolute) holds when it is indexed as it is now; nothing when it is
+    // not indexed or has changed since.
+    std::optional<IndexedFile> CurrentCounts(const std::string& path, std::uint64_t size,
+                                             std::int64_t modified) const;
     // Indexes every image the file holds, in place of what was indexed of it before: read, then
     // stored.
     IndexedFile IndexFile(const std::string& path, std::uint64_t size, std::int64_t modified);
-    // Stores files read, each in place of what was indexed of it before, in one transaction.
-    void Store(std::span<const SourceFile> files);
+    // Stores files read, each in place of what was indexed of it before, in one transaction. A
+    // file that cannot be stored is passed over, the rest kept: which and why are returned.
+    // Throws when the index itself cannot be written (a full disk, a file-size limit); nothing
+    // of the batch is then kept.
+    std::vector<NotStored> Store(std::span<const SourceFile> files);
     // Forgets the indexed files under folder (absolute, ending in '/') that are not in present.
     std::size_t ForgetMissing(const std::string& folder, const std::vector<std::string>& present);
 

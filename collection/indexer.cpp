@@ -140,8 +140,14 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
     // The files to read; the rest are indexed as they are.
     std::vector<Candidate> toRead;
     for (Candidate& candidate : found) {
-        if (catalog.IsCurrent(candidate.path, candidate.size, candidate.modified)) {
+        if (const std::optional<IndexedFile> held =
+                catalog.CurrentCounts(candidate.path, candidate.size, candidate.modified)) {
             ++summary.unchanged;
+            summary.images += held->images;
+            summary.files += held->files;
+            summary.failed += held->failed;
+            for (const std::string& error : held->errors)
+                summary.problems.push_back(candidate.path + ": " + error);
         } else {
             toRead.push_back(std::move(candidate));
         }
@@ -191,19 +197,27 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
     std::vector<SourceFile> batch;
     std::size_t batchBytes = 0;
     const auto store = [&] {
-        catalog.Store(batch);
+        const std::vector<NotStored> notStored = catalog.Store(batch);
         {
             const std::lock_guard lock(mutex);
             held -= batchBytes;
         }
         changed.notify_all();
         batchBytes = 0;
-        for (const SourceFile& file : batch) {
+        auto failure = notStored.begin();
+        for (std::size_t at = 0; at < batch.size(); ++at) {
+            const SourceFile& file = batch[at];
+            ++summary.read;
+            if (failure != notStored.end() && failure->file == at) {
+                summary.problems.push_back(file.path + ": not indexed: " + failure->why);
+                ++summary.failed;
+                ++failure;
+                continue;
+            }
             const IndexedFile counts = CountsOf(file.record);
             summary.images += counts.images;
             summary.files += counts.files;
             summary.failed += counts.failed;
-            ++summary.read;
             for (const ImageRecord& image : file.record.images) {
                 for (const std::optional<std::string>& said : {image.error, image.note}) {
                     if (said) summary.problems.push_back(file.path + ": " + *said);

@@ -19,9 +19,9 @@ struct IndexProgress {
 };
 
 struct IndexSummary {
-    std::size_t images = 0;     // in the files read
+    std::size_t images = 0;     // in the files indexed, read afresh or unchanged
     std::size_t files = 0;      // rows of those images
-    std::size_t failed = 0;     // images that could not be read
+    std::size_t failed = 0;     // images that could not be read, files that could not be stored
     std::size_t read = 0;       // files read
     std::size_t unchanged = 0;  // files indexed already as they are
     std::size_t removed = 0;    // files that left the folders

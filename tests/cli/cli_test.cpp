@@ -512,6 +512,28 @@ TEST_F(CliTest, ControlCharactersOfNamesAreMadeVisible) {
     const ProgramRun listed = Cli({"dir", zip, "--member", "1"});
     EXPECT_EQ(listed.out.find('\x1b'), std::string::npos);
     EXPECT_NE(listed.out.find("File: escape\u241b[2J.zip"), std::string::npos);
+
+    // The disk ID and DOS type are bytes of the disk too (ESC c resets a terminal, a C1 CSI,
+    // BEL, NUL), in plain text and in a C64 character set; so is an argument a usage message
+    // echoes.
+    testing::DiskBuilder disk = testing::FixtureDisk();
+    disk.DiskId(std::string("\x1b"
+                            "c",
+                            2))
+        .DosType(std::string("\x9b\0", 2));
+    const std::string image = testing::WriteFile(dir_ / "ids.d64", disk.bytes()).string();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"dir", image},
+          {"dir", image, "--charset", "upper"},
+          {"show", image, "--row", "1", "--as", "picture", "--format", "x\x1b[2J\a"}}) {
+        const ProgramRun shown = Cli(arguments);
+        for (const char control : {'\x1b', '\a', '\0'}) {
+            EXPECT_EQ(shown.out.find(control), std::string::npos) << arguments[1] << shown.out;
+            EXPECT_EQ(shown.err.find(control), std::string::npos) << arguments[1] << shown.err;
+        }
+        EXPECT_EQ(shown.out.find("\xc2\x9b"), std::string::npos) << shown.out;
+    }
+    EXPECT_NE(Cli({"dir", image}).out.find("\" \u241bc \ufffd\u2400\n"), std::string::npos);
 }
 
 TEST_F(CliTest, ExtractIntoAFolderThatIsMissingSaysSoOnce) {

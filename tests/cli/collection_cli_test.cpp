@@ -109,10 +109,15 @@ TEST(CollectionCli, IndexAFolderAndFindInIt) {
     ASSERT_EQ(exported.size(), 3u);
     EXPECT_EQ(exported[1].dump(), hits[0].dump());
 
-    // Again: nothing read; a file gone leaves the index.
+    // Again: nothing read, yet the summary counts what the folder holds and names the image
+    // that still fails; a file gone leaves the index.
     std::filesystem::remove(folder / "games.d64");
-    EXPECT_EQ(Cli({"index", folder.string(), "--db", db}).out,
-              "0 images, 0 files, 0 failed (0 read, 2 unchanged, 1 removed)\n");
+    const ProgramRun again = Cli({"index", folder.string(), "--db", db});
+    EXPECT_EQ(again.out, "2 images, 1 file, 1 failed (0 read, 2 unchanged, 1 removed)\n");
+    EXPECT_EQ(again.exitCode, 3);
+    EXPECT_NE(again.err.find("broken.t64: \"broken.t64\" This T64 archive cannot be read"),
+              std::string::npos)
+        << again.err;
     EXPECT_EQ(Cli({"find", "--db", db, "--name", "code"}).out,
               (folder / "more" / "tape.t64").string() + ": 1 \"code\" prg 1 $C000\n");
 
@@ -125,6 +130,61 @@ TEST(CollectionCli, IndexAFolderAndFindInIt) {
                    (dir / "text.sqlite").string(), "--rebuild"})
                   .out,
               "1 image, 1 file, 0 failed (1 read, 0 unchanged, 0 removed)\n");
+}
+
+TEST(CollectionCli, AFileOfNoBytesIsIndexedLikeAnyOther) {
+    testing::TempDir dir;
+    testing::DiskBuilder d64;
+    d64.AddFile("EMPTY", 0x81, Bytes{});
+    d64.AddFile("CODE", 0x82, kCode);
+    std::filesystem::create_directory(dir / "disks");
+    d64.WriteTo(dir / "disks" / "empty.d64");
+    const std::string db = (dir / "index.sqlite").string();
+    const ProgramRun index = Cli({"index", (dir / "disks").string(), "--db", db});
+    EXPECT_EQ(index.exitCode, 0) << index.err;
+    EXPECT_EQ(index.out, "1 image, 2 files, 0 failed (1 read, 0 unchanged, 0 removed)\n");
+    const json hits =
+        json::parse(Cli({"find", "--db", db, "--json", "--sha256",
+                         "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"})
+                        .out);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["name"], "empty");
+    EXPECT_EQ(hits[0]["size"], 0);
+    EXPECT_EQ(hits[0]["sha1"], "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+}
+
+TEST(CollectionCli, AnIndexThatCannotBeWrittenStaysAsItWasAndSaysWhy) {
+    testing::TempDir dir;
+    testing::DiskBuilder small;
+    small.AddFile("CODE", 0x82, kCode);
+    std::filesystem::create_directory(dir / "small");
+    std::filesystem::create_directory(dir / "large");
+    small.WriteTo(dir / "small" / "a.d64");
+    testing::DiskBuilder large;
+    large.AddFile("NOISE", 0x82, testing::Noise(150000));
+    large.WriteTo(dir / "large" / "b.d64");
+    const std::string db = (dir / "index.sqlite").string();
+    ASSERT_EQ(Cli({"index", (dir / "small").string(), "--db", db}).exitCode, 0);
+    // Under a file-size limit of 512 KiB the noise cannot be stored: the write fails, the
+    // program says why and exits 2 (no signal ends it), and the index keeps what it held.
+    const auto underLimit = [](const std::vector<std::string>& arguments) {
+        std::vector<std::string> shell = {"-c", "ulimit -f 200; exec \"$0\" \"$@\"",
+                                          KESTRUNE_CLI_PATH};
+        shell.insert(shell.end(), arguments.begin(), arguments.end());
+        return testing::RunProgram("/bin/sh", shell);
+    };
+    const ProgramRun limited = underLimit({"index", (dir / "large").string(), "--db", db});
+    EXPECT_EQ(limited.exitCode, 2) << limited.err;
+    EXPECT_NE(limited.err.find("the index cannot be written: "), std::string::npos) << limited.err;
+    EXPECT_NE(limited.err.find("bytes here: ulimit -f"), std::string::npos) << limited.err;
+    // A new index that cannot be made is not called damaged.
+    const ProgramRun fresh =
+        underLimit({"index", (dir / "large").string(), "--db", (dir / "new.sqlite").string()});
+    EXPECT_EQ(fresh.exitCode, 2);
+    EXPECT_NE(fresh.err.find("cannot be written: "), std::string::npos) << fresh.err;
+    EXPECT_EQ(fresh.err.find("damaged"), std::string::npos) << fresh.err;
+    EXPECT_EQ(Cli({"find", "--db", db, "--name", "code"}).out,
+              (dir / "small" / "a.d64").string() + ": 1 \"code\" prg 1 $C000\n");
 }
 
 // A count as the summary writes it: "1,470".
@@ -246,9 +306,9 @@ TEST(CollectionCli, AnIndexerKilledMidRunLeavesAnIndexTheNextRunCompletes) {
     EXPECT_EQ(Cli({"find", "--db", db, "--name", "file 1", "--limit", "1"}).exitCode, 0);
     const ProgramRun again = Cli({"index", folder.string(), "--db", db});
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    const std::string read = Grouped(kFiles - before);
-    EXPECT_EQ(again.out, read + " images, " + read + " files, 0 failed (" + read + " read, " +
-                             Grouped(before) + " unchanged, 0 removed)\n");
+    const std::string all = Grouped(kFiles);
+    EXPECT_EQ(again.out, all + " images, " + all + " files, 0 failed (" + Grouped(kFiles - before) +
+                             " read, " + Grouped(before) + " unchanged, 0 removed)\n");
     EXPECT_EQ(json::parse(Cli({"find", "--db", db, "--type", "prg", "--json"}).out).size(), kFiles);
 }
 

@@ -154,8 +154,8 @@ TEST(Catalog, ChangesAndLeavingFilesAndTwoUsersAtOnce) {
         Index(catalog, file);
     const auto size = std::filesystem::file_size(files[0]);
     const auto time = std::filesystem::last_write_time(files[0]).time_since_epoch().count();
-    EXPECT_TRUE(catalog.IsCurrent(files[0].string(), size, time));
-    EXPECT_FALSE(catalog.IsCurrent(files[0].string(), size, time + 1));
+    EXPECT_TRUE(catalog.CurrentCounts(files[0].string(), size, time));
+    EXPECT_FALSE(catalog.CurrentCounts(files[0].string(), size, time + 1));
 
     // Indexed again: in place of what was there, no hit twice.
     Index(catalog, files[0]);

@@ -214,11 +214,12 @@ void CollectionTest::aFolderIsIndexedAndBrowsedImageByImage() {
     menu->close();
     QApplication::setActiveWindow(&dialog);
 
-    // Opened again, the folder is not read again; the close button gives the room back.
+    // Opened again, the folder is not read again, and the summary counts what it holds; the
+    // close button gives the room back.
     OpenFolderThroughMenu(ui, folder);
     QVERIFY(QTest::qWaitFor([&] {
         return pane.state()->text() ==
-               QStringLiteral("0 images, 0 files, 0 failed (0 read, 3 unchanged, 0 removed)");
+               QStringLiteral("4 images, 6 files, 0 failed (0 read, 3 unchanged, 0 removed)");
     }));
     const int wide = dialog.width();
     QTest::mouseClick(pane.child<QWidget>("closeCollection"), Qt::LeftButton);
