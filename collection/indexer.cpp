@@ -1,8 +1,12 @@
 #include "collection/indexer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -34,47 +38,60 @@ std::int64_t ModifiedOf(const fs::directory_entry& entry, std::error_code& error
     return entry.last_write_time(error).time_since_epoch().count();
 }
 
-// Every indexed file under folder, its links to folders followed once.
-void Walk(const fs::path& folder, std::vector<Candidate>& found, std::set<fs::path>& visited,
+// A folder as the system knows it, whatever path leads to it.
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Every indexed file under top, its links to folders followed once, in the order of their
+// sorted paths. A folder is known again by its device and inode, which costs one look-up
+// whatever its depth (a canonical path costs a look-up for every folder above it).
+void Walk(const fs::path& top, std::vector<Candidate>& found, std::set<FolderId>& visited,
           std::vector<std::string>& problems) {
-    std::error_code error;
-    const fs::path real = fs::canonical(folder, error);
-    if (error || !visited.insert(real).second) {
-        problems.push_back(error ? folder.string() + ": " + error.message()
-                                 : folder.string() + ": a link back into a folder being indexed");
-        return;
-    }
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    if (error) {
-        problems.push_back(folder.string() + ": " + error.message());
-        return;
-    }
-    std::vector<fs::path> folders;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
+    std::vector<fs::path> pending{top};  // a stack: the next folder to walk last
+    while (!pending.empty()) {
+        const fs::path folder = std::move(pending.back());
+        pending.pop_back();
+        struct stat about {};
+        if (::stat(folder.c_str(), &about) != 0) {
+            problems.push_back(folder.string() + ": " + std::strerror(errno));
+            continue;
+        }
+        if (!visited.insert({about.st_dev, about.st_ino}).second) {
+            problems.push_back(folder.string() + ": a link back into a folder being indexed");
+            continue;
+        }
+        std::error_code error;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
         if (error) {
             problems.push_back(folder.string() + ": " + error.message());
-            break;
-        }
-        const fs::directory_entry& entry = *it;
-        std::error_code kind;
-        if (entry.is_directory(kind)) {
-            folders.push_back(entry.path());
             continue;
         }
-        if (!entry.is_regular_file(kind) || !IsIndexedName(entry.path().filename().string()))
-            continue;
-        std::error_code about;
-        Candidate candidate{entry.path().string(), entry.file_size(about),
-                            ModifiedOf(entry, about)};
-        if (about) {
-            problems.push_back(entry.path().string() + ": " + about.message());
-            continue;
+        std::vector<fs::path> folders;
+        for (; it != fs::directory_iterator(); it.increment(error)) {
+            if (error) {
+                problems.push_back(folder.string() + ": " + error.message());
+                break;
+            }
+            const fs::directory_entry& entry = *it;
+            std::error_code kind;
+            if (entry.is_directory(kind)) {
+                folders.push_back(entry.path());
+                continue;
+            }
+            if (!entry.is_regular_file(kind) || !IsIndexedName(entry.path().filename().string()))
+                continue;
+            std::error_code sized;
+            Candidate candidate{entry.path().string(), entry.file_size(sized),
+                                ModifiedOf(entry, sized)};
+            if (sized) {
+                problems.push_back(entry.path().string() + ": " + sized.message());
+                continue;
+            }
+            found.push_back(std::move(candidate));
         }
-        found.push_back(std::move(candidate));
+        std::sort(folders.begin(), folders.end(), std::greater<>());
+        for (fs::path& inner : folders)
+            pending.push_back(std::move(inner));
     }
-    std::sort(folders.begin(), folders.end());
-    for (const fs::path& inner : folders)
-        Walk(inner, found, visited, problems);
 }
 
 // A batch of files read is stored when it holds this many, this many bytes of files, or when its
@@ -114,7 +131,7 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
                         const std::atomic<bool>* cancel) {
     IndexSummary summary;
     std::vector<Candidate> found;
-    std::set<fs::path> visited;
+    std::set<FolderId> visited;
     std::map<std::string, std::vector<std::string>> folders;  // each folder given, its files
     for (const std::string& given : paths) {
         const fs::path path = fs::absolute(given).lexically_normal();
