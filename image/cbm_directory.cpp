@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "image/faults.h"
 #include "text/charsets.h"
+#include "text/number_text.h"
 #include "text/unicode.h"
 
 namespace kestrune {
@@ -47,6 +49,13 @@ void ReadDirectoryChain(Volume& volume, int track, int sector) {
             if (entry[kEntryType] == 0 || entry[kEntryName] < 2) continue;
             if (entry[kEntryTrack] > volume.layout.lastTrack) {
                 volume.readError = true;
+                AddFault(volume.fault,
+                         u"the entry \"" + VisibleText(FileNameText({entry + kEntryName, 16})) +
+                             u"\" after row " + GroupedDecimal(volume.entries.size()) +
+                             u" names track " + GroupedDecimal(entry[kEntryTrack]) +
+                             u", past the disk's last track, " +
+                             GroupedDecimal(volume.layout.lastTrack) +
+                             u": the directory is read up to it");
                 return;
             }
             DirectoryEntry& row = volume.entries.emplace_back();

@@ -51,6 +51,18 @@ TEST(Cmd, ANativePartitionAndItsSubdirectory) {
     ASSERT_EQ(games->entries.size(), 1u);
     EXPECT_EQ(NameOf(games->entries[0]), "INNER");
     EXPECT_EQ(FileOf(*games, 0), kInner);
+    // A subdirectory entry that names a track past the disk ends the walk, named.
+    LayoutDiskBuilder lost = LayoutDiskBuilder::Dnp(4);
+    lost.Chain(kProgram, std::vector<Block>{{2, 0}, {2, 1}})
+        .Entry({1, 34}, 0, {0x82, 2, 0, "HELLO", 2})
+        .Entry({1, 34}, 1, {0x86, 200, 10, "FAR", 2});
+    const Volume far = OpenOrFail("lost.dnp", lost.bytes());
+    EXPECT_TRUE(far.readError);
+    EXPECT_EQ(far.entries.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(far.fault),
+              "the entry \"FAR\" after row 1 names track 200, past the disk's last track, 4: "
+              "the directory is read up to it");
+
     // A file is no partition, and a DNP of the wrong size is refused by its name.
     EXPECT_FALSE(OpenPartition(volume, volume.entries[0]));
     const Opened refused =
