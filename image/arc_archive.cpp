@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "image/cbm_directory.h"
@@ -314,65 +315,69 @@ std::optional<Volume> OpenArc(std::vector<std::uint8_t> bytes, std::string_view 
     volume.format = sda ? "sda" : "arc";
     volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
 
-    struct Pending {
-        EntryHeader header;
-        StoredFile stored;
-    };
-    std::vector<Pending> files;
-    std::vector<std::uint8_t> held;
+    // The entries are listed from their headers and unpacked when a file is read, so that an
+    // archive costs what is shown of it, whatever its headers claim. Only an entry crunched in
+    // one pass is unpacked here, to find where it ends: those are bounded together.
+    const auto archive = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     std::u16string faults;
-    RepeatedFault checksums;
-    RepeatedFault cut;
+    std::uint64_t unpackedHere = 0;
+    std::size_t files = 0;
     std::size_t at = *first;
-    while (at < bytes.size()) {
-        ArcReader reader(bytes, at);
+    while (at < archive->size()) {
+        ArcReader reader(*archive, at);
         std::optional<EntryHeader> header = ReadHeader(reader);
         if (!header) break;
-        if (files.size() == kMostFiles) {
+        if (files == kMostFiles) {
             AddFault(faults, u"only the first " + Number(kMostFiles) + u" files are listed");
             break;
         }
-        const std::uint64_t room = kMostUnpacked - held.size();
-        Unpacked unpacked = UnpackEntry(reader, *header, room);
-        const std::u16string quoted = u"\"" + FileNameText(header->name) + u"\"";
-        if (!unpacked.whole) {
-            cut.Add([&] {
-                return quoted + u" unpacks to " + Number(unpacked.bytes.size()) + u" of its " +
-                       Number(header->size) + u" bytes";
-            });
-        } else if (!unpacked.checksumOk) {
-            checksums.Add([&] { return quoted + u" fails its checksum"; });
-        }
-        // A one-pass crunch counts its blocks from where its data ended.
-        std::size_t blocks = header->blocks;
-        if (header->mode == CrunchedOnePass)
-            blocks = (reader.Position() - at + kBlock - 1) / kBlock;
-        std::u16string note = std::u16string(kModeNames[header->mode]) + u" in the archive: " +
-                              Number(blocks) + (blocks == 1 ? u" block" : u" blocks");
-        files.push_back(
-            {*header, {held.size(), unpacked.bytes.size(), std::nullopt, std::move(note)}});
-        held.insert(held.end(), unpacked.bytes.begin(), unpacked.bytes.end());
-        if (held.size() >= kMostUnpacked) {
+        if (unpackedHere >= kMostUnpacked) {
             AddFault(faults, u"only the first " + Number(kMostUnpacked >> 20) +
-                                 u" MiB of unpacked files are read");
+                                 u" MiB of files crunched in one pass are read");
             break;
         }
+        const std::size_t dataStart = reader.Position();
+        std::size_t blocks = header->blocks;
+        if (header->mode == CrunchedOnePass) {
+            // Its size and checksum follow its data, and its blocks count from where that ends.
+            unpackedHere += UnpackEntry(reader, *header, kOnePassMost).bytes.size();
+            blocks = (reader.Position() - at + kBlock - 1) / kBlock;
+        }
+        StoredFile stored;
+        stored.length = header->size;
+        stored.note = std::u16string(kModeNames[header->mode]) + u" in the archive: " +
+                      Number(blocks) + (blocks == 1 ? u" block" : u" blocks");
+        {
+            ArcReader start(*archive, dataStart);
+            EntryHeader copy = *header;
+            const std::vector<std::uint8_t> head = UnpackEntry(start, copy, 2).bytes;
+            if (head.size() == 2) stored.start = static_cast<std::uint16_t>(head[0] | head[1] << 8);
+        }
+        stored.unpack = [archive, header = *header, dataStart] {
+            ArcReader data(*archive, dataStart);
+            EntryHeader read = header;
+            Unpacked unpacked = UnpackEntry(data, read, read.size);
+            UnpackedFile file{std::move(unpacked.bytes), {}};
+            if (!unpacked.whole) {
+                file.fault = u"the file unpacks to " + Number(file.bytes.size()) + u" of its " +
+                             Number(read.size) + u" bytes";
+            } else if (!unpacked.checksumOk) {
+                file.fault = u"the file fails its checksum";
+            }
+            return file;
+        };
+        AddStoredFile(volume, header->name, kTypeBytes[header->type], stored, header->recordLength);
+        ++files;
         if (blocks == 0) {
-            AddFault(faults, quoted + u" takes no block, so no entry can follow it");
+            AddFault(faults, u"\"" + FileNameText(header->name) +
+                                 u"\" takes no block, so no entry can follow it");
             break;
         }
         at += blocks * kBlock;
     }
-    cut.AppendTo(faults, u"", u" more files are cut short");
-    checksums.AppendTo(faults, u"", u" more files fail their checksums");
-
-    Hold(volume, std::move(held));
-    for (const Pending& file : files)
-        AddStoredFile(volume, file.header.name, kTypeBytes[file.header.type], file.stored,
-                      file.header.recordLength);
     const std::u16string about = std::u16string(sda ? u"SDA (self-dissolving ARC)" : u"ARC") +
-                                 u" archive: " + Number(files.size()) +
-                                 (files.size() == 1 ? u" file" : u" files");
+                                 u" archive: " + Number(files) +
+                                 (files == 1 ? u" file" : u" files");
     volume.fault = faults.empty() ? about : about + u"; " + faults;
     return volume;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "image/disk_image.h"
@@ -27,6 +28,8 @@ struct FileChain {
     std::int32_t length = 0;
     bool hasLoadAddress = false;    // a PRG row: its first two bytes are its load address
     std::int32_t startAddress = 0;  // the row's load address, 0 without one
+    // What went wrong reading the file (a packed file that fails its checksum), for its status.
+    std::u16string fault;
 
     // A program starts with its load address, which is skipped; every other file is shown whole.
     std::int32_t ContentOffset() const { return hasLoadAddress ? 2 : 0; }

@@ -44,8 +44,16 @@ void TakeErrorBytes(Volume& volume, std::uint64_t sectorsSize) {
 }
 
 void ReadFile(FileChain& chain, const Volume& volume, const DirectoryEntry& entry) {
+    chain.fault.clear();
     if (entry.storedFile) {
         const StoredFile& file = volume.storedFiles.at(*entry.storedFile);
+        if (file.unpack) {
+            UnpackedFile unpacked = file.unpack();
+            chain.length = static_cast<std::int32_t>(unpacked.bytes.size());
+            chain.fault = std::move(unpacked.fault);
+            chain.Take(std::move(unpacked.bytes));
+            return;
+        }
         chain.length = static_cast<std::int32_t>(file.Size());
         if (!file.savedFrom) {
             // The file's bytes as the archive holds them, not copied.
@@ -89,6 +97,8 @@ void AddStoredFile(Volume& volume, const std::array<std::uint8_t, 16>& name, std
     if (IsProgramWithStart(type)) {
         if (file.savedFrom) {
             entry.loadAddress = *file.savedFrom;
+        } else if (file.unpack) {
+            entry.loadAddress = file.length >= 2 ? file.start : 0;
         } else {
             const std::uint8_t* data = volume.held->data() + file.offset;
             entry.loadAddress =

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -61,6 +62,13 @@ struct DirectoryEntry {
     bool operator==(const DirectoryEntry&) const = default;
 };
 
+// The bytes of a file that an archive holds packed, and what went wrong unpacking them ("the
+// file fails its checksum"), if anything.
+struct UnpackedFile {
+    std::vector<std::uint8_t> bytes;
+    std::u16string fault;
+};
+
 // Where the bytes of a file that an archive holds whole lie in Volume::held. They are taken
 // from there when the file is shown, so an archive whose entries all name the same data costs
 // its own size, whatever its entries claim.
@@ -72,6 +80,11 @@ struct StoredFile {
     std::optional<std::uint16_t> savedFrom;
     // Where a tape holds the file and how it was read, for the status line when it is shown.
     std::u16string note;
+    // A file the archive holds packed is unpacked each time it is read, not when the archive is
+    // opened: length is then the size the archive gives it, offset says nothing, and start is
+    // its first two bytes (a program's load address).
+    std::function<UnpackedFile()> unpack = nullptr;
+    std::uint16_t start = 0;
 
     std::uint64_t Size() const { return length + (savedFrom ? 2 : 0); }
 };

@@ -133,6 +133,8 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
         const std::u16string& note = volume.storedFiles.at(*entry.storedFile).note;
         if (!note.empty()) display.status = display.status ? *display.status + u"; " + note : note;
     }
+    if (!chain.fault.empty())
+        display.status = display.status ? *display.status + u"; " + chain.fault : chain.fault;
     return display;
 }
 

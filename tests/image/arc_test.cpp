@@ -75,19 +75,28 @@ TEST(Arc, EveryModeOpensToTheFilesCbmconvertExtracts) {
     }
 }
 
+// What went wrong reading a row's file, as its status line adds it.
+std::string FaultOf(const Volume& volume, std::size_t row) {
+    FileChain chain;
+    ReadFile(chain, volume, volume.entries.at(row));
+    return Utf16ToUtf8(chain.fault);
+}
+
 TEST(Arc, DamageIsNamedAndUnpackingIsBounded) {
-    // A crunched archive cut short, one with a changed byte, one whose entry takes no block.
+    // A crunched archive cut short, one with a changed byte, one whose entry takes no block:
+    // what is wrong with a file is said when it is read.
     Bytes cut = testing::ArcArchive(Entries(3));
     cut.resize(600);
     Volume volume = OpenOrFail("cut.arc", cut);
     ASSERT_EQ(volume.entries.size(), 1u);
-    EXPECT_NE(volume.fault.find(u"\"GAME\" unpacks to "), std::u16string::npos)
-        << Utf16ToUtf8(volume.fault);
+    EXPECT_EQ(FaultOf(volume, 0).rfind("the file unpacks to ", 0), 0u) << FaultOf(volume, 0);
 
     Bytes changed = testing::ArcArchive(Entries(0));
     changed[100] ^= 0x55;
     volume = OpenOrFail("changed.arc", changed);
-    EXPECT_EQ(Utf16ToUtf8(volume.fault), "ARC archive: 3 files; \"GAME\" fails its checksum");
+    EXPECT_EQ(Utf16ToUtf8(volume.fault), "ARC archive: 3 files");
+    EXPECT_EQ(FaultOf(volume, 0), "the file fails its checksum");
+    EXPECT_EQ(FaultOf(volume, 1), "");
 
     Bytes noBlocks = testing::ArcArchive(Entries(0));
     noBlocks[7] = noBlocks[8] = 0;
@@ -95,7 +104,8 @@ TEST(Arc, DamageIsNamedAndUnpackingIsBounded) {
     EXPECT_EQ(Utf16ToUtf8(volume.fault),
               "ARC archive: 1 file; \"GAME\" takes no block, so no entry can follow it");
 
-    // Entries that each claim 16 MiB of one byte, packed three bytes a 256-byte run.
+    // Entries that each claim 16 MiB of one byte, packed three bytes a 256-byte run: listed
+    // from their headers, each unpacked only when it is read.
     Bytes bomb;
     for (int entry = 0; entry < 5; ++entry) {
         const std::uint32_t size = 0xFFFFFF;
@@ -109,10 +119,12 @@ TEST(Arc, DamageIsNamedAndUnpackingIsBounded) {
         bomb.insert(bomb.end(), data.begin(), data.end());
     }
     volume = OpenOrFail("bomb.arc", bomb);
-    EXPECT_EQ(volume.held->size(), 64u << 20);
-    EXPECT_NE(volume.fault.find(u"only the first 64 MiB of unpacked files are read"),
-              std::u16string::npos)
-        << Utf16ToUtf8(volume.fault);
+    EXPECT_TRUE(volume.held->empty());
+    ASSERT_EQ(volume.entries.size(), 5u);
+    EXPECT_EQ(volume.entries[4].loadAddress, 0x4242);
+    const Bytes last = FileOf(volume, 4);
+    EXPECT_EQ(last.size(), 0xFFFFFFu);
+    EXPECT_EQ(last.back(), 0x42);
 
     // Named as one, holding none: refused.
     const Opened none =
