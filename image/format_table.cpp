@@ -15,6 +15,7 @@
 #include "image/nib_image.h"
 #include "image/path_names.h"
 #include "image/pc64_file.h"
+#include "image/picture_file.h"
 #include "image/plain_file.h"
 #include "image/recognition.h"
 #include "image/t64_archive.h"
@@ -333,8 +334,28 @@ Opened OpenPlain(const FileView& file, std::vector<std::uint8_t> bytes, const As
     return Opens(OpenPlainFile(std::move(bytes), file.fileName));
 }
 
+// A picture on its own, by the names its formats are known by; never refused by its name.
+constexpr auto kPictureExtensions = [] {
+    std::array<Extension, kPictureNames.size()> extensions{};
+    for (std::size_t i = 0; i < kPictureNames.size(); ++i)
+        extensions[i] = {kPictureNames[i].pattern, u""};
+    return extensions;
+}();
+constexpr auto kPictureMime = [] {
+    std::array<MimeType, kPictureNames.size()> types{};
+    for (std::size_t i = 0; i < kPictureNames.size(); ++i)
+        types[i] = {kPictureNames[i].mimeType, kPictureNames[i].comment, kPictureNames[i].pattern};
+    return types;
+}();
+bool TakesPictureFile(const FileView& file) {
+    return PictureNameOf(file.fileName) != nullptr;
+}
+Opened OpenPicture(const FileView& file, std::vector<std::uint8_t> bytes, const AskYesNo&) {
+    return Opens(OpenPictureFile(std::move(bytes), file.fileName));
+}
+
 // clang-format off
-const std::array<ImageFormat, 18> kImageFormats = {{
+const std::array<ImageFormat, 19> kImageFormats = {{
     // key        extensions        MIME types  probe            looks like            open              partitions        refusal
     {"d64",       kD64Extensions,   kD64Mime,   NamedD64,        nullptr,              OpenNamedD64,     nullptr,          u""},
     {"gcr",       kGcrExtensions,   kGcrMime,   LooksLikeGcr,    LooksLikeGcr,         OpenGcr,          nullptr,          kNoSizeNorSignature},
@@ -353,6 +374,7 @@ const std::array<ImageFormat, 18> kImageFormats = {{
     {"d64-size",  {},               {},         TakesD64Size,    HasD64Size,           OpenD64Size,      nullptr,          u""},
     {"d81",       kD81Extensions,   kD81Mime,   TakesD81,        HasD81Size,           OpenD81Image,     OpenD81Partition, kNoSizeNorSignature},
     {"d80",       kD80Extensions,   kD80Mime,   TakesD80,        HasD80Size,           OpenD80Image,     nullptr,          kNoSizeNorSignature},
+    {"picture",   kPictureExtensions, kPictureMime, TakesPictureFile, nullptr,        OpenPicture,      nullptr,          u""},
     {"plain",     kPlainExtensions, {},         TakesPlainFile,  nullptr,              OpenPlain,        nullptr,          u""},
 }};
 // clang-format on

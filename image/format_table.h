@@ -7,8 +7,9 @@
 // formats with a signature (G64/G71, NIB/NBZ, X64, PC64, TAP, T64, Lynx, CRT, CVT), a ZipCode
 // part by its name and load address, the CMD disks by their size and partition table or header,
 // an ARC or SDA by its name and first entry; then the D64 and D71 sizes, the D81 and the D80/D82
-// by their contents or their name and size; last a Commodore file on its own, named by its type. A file named as a format that no probe took is refused with the row's
-// reason.
+// by their contents or their name and size; then a picture on its own by its name; last a
+// Commodore file on its own, named by its type. A file named as a format that no probe took is
+// refused with the row's reason.
 #pragma once
 
 #include <array>

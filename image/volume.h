@@ -102,6 +102,9 @@ struct DiskFields {
 
 struct Volume {
     std::string_view format;  // "d64", "d71", "d81", "g64", "t64", ...: as dir --json names it
+    // A picture on its own: the picture formats its name stands for (keys of the Picture view,
+    // the likelier first, "" for none), which its file is drawn in.
+    std::array<std::string_view, 2> pictureFormats{};
     DiskFields disk;
     std::vector<DirectoryEntry> entries;  // in directory order
     bool readError = false;               // an entry named a track the disk lacks; the walk ended

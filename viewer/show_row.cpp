@@ -113,10 +113,13 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
     display.panes = Panes(state, display);
 
     display.view = ChooseView(chain.startAddress, state.notBasic);
-    // A file whose load address and length name a picture format opens as that picture.
-    display.picture = DetectPicture(
-        chain.hasLoadAddress ? std::optional<std::int32_t>(chain.startAddress) : std::nullopt,
-        chain.Content());
+    // A picture on its own opens as its name says; any other file whose load address and
+    // length name a picture format opens as that picture.
+    const std::optional<std::int32_t> load =
+        chain.hasLoadAddress ? std::optional<std::int32_t>(chain.startAddress) : std::nullopt;
+    display.picture = volume.pictureFormats[0].empty()
+                          ? DetectPicture(load, chain.Content())
+                          : NamedPicture(volume.pictureFormats, load, chain.Content());
     if (display.picture != nullptr) display.view = ViewPicture;
     if (display.view == ViewAssembly || display.view == ViewPicture) {
         // Machine code or a picture: the listing, had it worked, would only be a misreading.

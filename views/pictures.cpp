@@ -25,6 +25,8 @@ struct Unpacked {
     std::vector<std::uint8_t> bytes;
     std::u16string note;
     bool whole = true;  // the stream ended where it should, and fitted
+    // The stream broke off, or ended without its end mark: what it gave may not be the picture.
+    bool broken = false;
 };
 
 std::u16string Grouped(std::size_t value) {
@@ -44,6 +46,7 @@ Unpacked Unpack(const PictureFormat& format, std::span<const std::uint8_t> conte
     const auto brokeOff = [&](std::size_t i) {
         out.note = u"The packed data breaks off inside a run at file offset " + at(i) + u".";
         out.whole = false;
+        out.broken = true;
     };
     const auto overrun = [&](std::size_t i) {
         out.note = u"The packed data runs past the picture's " + Grouped(most) +
@@ -90,6 +93,7 @@ Unpacked Unpack(const PictureFormat& format, std::span<const std::uint8_t> conte
     if (format.packing == Packing::EscapeC2 && out.whole && !ended) {
         out.note = u"The packed data has no end mark ($C2 $00).";
         out.whole = false;
+        out.broken = true;
     }
     if (ended && i < content.size()) {
         out.note = Grouped(content.size() - i) + u" bytes after the end mark are not read.";
@@ -222,13 +226,26 @@ const PictureFormat* DetectPicture(std::optional<std::int32_t> loadAddress,
                 return &format;
             continue;
         }
-        // A packed picture is smaller than the picture, unpacks whole and fills it.
+        // A packed picture is smaller than the picture and its stream gives the whole of it,
+        // bytes after it or not (a packer's last bytes, a transfer's padding).
         if (content.size() >= format.size) continue;
         const Unpacked unpacked = Unpack(format, content, 2);
-        if (unpacked.whole && unpacked.note.empty() && unpacked.bytes.size() >= format.size)
-            return &format;
+        if (!unpacked.broken && unpacked.bytes.size() >= format.size) return &format;
     }
     return nullptr;
+}
+
+const PictureFormat* NamedPicture(std::span<const std::string_view> formats,
+                                  std::optional<std::int32_t> loadAddress,
+                                  std::span<const std::uint8_t> content) {
+    const PictureFormat* detected = DetectPicture(loadAddress, content);
+    const PictureFormat* first = nullptr;
+    for (const std::string_view key : formats) {
+        const PictureFormat* format = FindPictureFormat(key);
+        if (format != nullptr && format == detected) return format;
+        if (first == nullptr) first = format;
+    }
+    return first;
 }
 
 Picture DrawPicture(const PictureFormat& format, std::optional<std::int32_t> loadAddress,

@@ -109,6 +109,12 @@ struct Picture {
 const PictureFormat* DetectPicture(std::optional<std::int32_t> loadAddress,
                                    std::span<const std::uint8_t> content);
 
+// The format a file named as one of formats (keys, "" for none) is drawn in: the one its load
+// address and length name, else the first. Nothing when no key is a format's.
+const PictureFormat* NamedPicture(std::span<const std::string_view> formats,
+                                  std::optional<std::int32_t> loadAddress,
+                                  std::span<const std::uint8_t> content);
+
 // The format of the table with that key; nothing for none.
 const PictureFormat* FindPictureFormat(std::string_view key);
 

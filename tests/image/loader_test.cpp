@@ -96,7 +96,9 @@ TEST_F(LoaderTest, FileOfNoKnownKindIsNotAnImage) {
                       u"It reads D64, D71, D81, D80, D82, D1M, D2M, D4M, DNP, G64, G71, NIB, NBZ, "
                       u"X64, T64, LNX, ARC and SDA images and archives, TAP tapes, CRT cartridges, "
                       u"GEOS files in the Convert layout (CVT), PC64 files (P00, S00, U00, R00, "
-                      u"D00), Commodore files on their own (PRG, SEQ, USR, REL, DEL), and any of "
+                      u"D00), C64 pictures (KOA, KLA, GG, ART, OCP, HPI, AAS, MPIC, AMI, DD, DDL, "
+                      u"JJ, FLI, BML, AFL, HFC), Commodore files on their own (PRG, SEQ, USR, REL, "
+                      u"DEL), and any of "
                       u"these in a ZIP or GZ archive"
                       u".");
         EXPECT_FALSE(outcome.volume);

@@ -1,8 +1,12 @@
 #include "viewer/show_row.h"
 
 #include "image/directory.h"
+#include "image/picture_file.h"
+#include "image/recognition.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include "tests/support/basic_program.h"
 #include "tests/support/disk_builder.h"
@@ -10,6 +14,7 @@
 #include "text/unicode.h"
 #include "views/basic_listing.h"
 #include "views/pages.h"
+#include "views/pictures.h"
 
 namespace kestrune {
 namespace {
@@ -164,6 +169,29 @@ TEST_F(ShowRowTest, DegenerateChainsShowEmptyPanes) {
 
 // A window bounds its panes: each shows the first part and says what it left out, while the
 // whole text is still there to be written out.
+TEST(ShowPicture, EveryNameOfAPictureFormatOpensItInThePictureView) {
+    for (const PictureName& name : kPictureNames) {
+        for (const bool upper : {false, true}) {
+            std::string file = "pic." + std::string(name.pattern);
+            if (upper) {
+                for (char& c : file)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            // A file of no format's load address or length is drawn as its name says.
+            Opened opened = OpenContents(file, Bytes{0x34, 0x12, 1, 2, 3},
+                                         [](const Message&) { return false; });
+            ASSERT_TRUE(opened.volume) << file;
+            ASSERT_EQ(opened.volume->entries.size(), 1u);
+            EXPECT_EQ(opened.volume->format, name.pattern);
+            ViewerState state;
+            const RowDisplay display = ShowRow(*opened.volume, opened.volume->entries[0], state);
+            EXPECT_EQ(display.view, ViewPicture) << file;
+            ASSERT_NE(display.picture, nullptr) << file;
+            EXPECT_EQ(display.picture->key, name.formats[0]) << file;
+        }
+    }
+}
+
 TEST(TextPanesTest, BoundedPanesShowTheFirstPartAndSaySo) {
     const auto storage = std::make_shared<const Bytes>(Bytes(100, 0xEA));
     const std::span<const std::uint8_t> content(*storage);

@@ -100,6 +100,21 @@ TEST(PicturesTest, PackedFormsAreNamedWhenTheyUnpackToAWholePicture) {
     // Packed data that falls short of a picture, or breaks off, names none.
     EXPECT_EQ(DetectPicture(0x6000, Pack(Bytes(5000, 0), Packing::EscapeFe)), nullptr);
     EXPECT_EQ(DetectPicture(0x4000, Bytes{0xC2, 0x10}), nullptr);
+    // A stream that gives the whole picture with bytes after it (a transfer's $1A padding, a
+    // packer's last bytes) is that format, the note naming what is left.
+    Bytes padded = Pack(koala, Packing::EscapeFe);
+    padded.insert(padded.end(), 69, 0x1A);
+    EXPECT_EQ(DetectPicture(0x6000, padded), gg);
+    EXPECT_NE(DrawPicture(*gg, 0x6000, padded).note.find(u"runs past the picture's 10,001 bytes"),
+              std::u16string::npos);
+    Bytes trailing = Pack(amica, Packing::EscapeC2);
+    trailing.insert(trailing.end(), {1, 2, 3});
+    EXPECT_EQ(DetectPicture(0x4000, trailing)->key, "amica");
+    EXPECT_EQ(DrawPicture(Format("amica"), 0x4000, trailing).note,
+              u"3 bytes after the end mark are not read.");
+    // Without its end mark an Amica stream names nothing, however much it gives.
+    trailing.resize(trailing.size() - 5);
+    EXPECT_EQ(DetectPicture(0x4000, trailing), nullptr);
 
     // Round trip: the packed picture draws as the unpacked one.
     koala[9000] = 0x07;
@@ -110,6 +125,20 @@ TEST(PicturesTest, PackedFormsAreNamedWhenTheyUnpackToAWholePicture) {
     EXPECT_EQ(packed.note, u"");
     const Picture fromAmica = DrawPicture(Format("amica"), 0x4000, Pack(amica, Packing::EscapeC2));
     EXPECT_EQ(fromAmica.note, u"");
+}
+
+TEST(PicturesTest, ANameStandsForTheFormatItsFileHasOrItsFirst) {
+    const std::string_view fli[] = {"fli-designer", "fli-graph"};
+    struct Case {
+        std::int32_t load;
+        std::size_t length;  // with the load address
+        std::string_view key;
+    };
+    for (const Case& c : {Case{0x3B00, 17474, "fli-graph"}, Case{0x3C00, 17409, "fli-designer"},
+                          Case{0x0000, 17474, "fli-designer"}, Case{0x6000, 10003, "fli-designer"}})
+        EXPECT_EQ(NamedPicture(fli, c.load, Bytes(c.length - 2))->key, c.key) << c.load;
+    const std::string_view none[] = {"", ""};
+    EXPECT_EQ(NamedPicture(none, 0x6000, Bytes(10001)), nullptr);
 }
 
 TEST(PicturesTest, MulticolourBitmapsTakeEachColourFromItsSource) {
