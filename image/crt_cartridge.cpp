@@ -17,8 +17,9 @@ constexpr std::size_t kChipHeaderSize = 0x10;
 constexpr std::size_t kMostChips = 4096;
 
 // The machines a cartridge image is for, by its signature.
-constexpr std::array<std::string_view, 4> kSignatures = {"C64 CARTRIDGE   ", "C128 CARTRIDGE  ",
-                                                         "VIC20 CARTRIDGE ", "PLUS4 CARTRIDGE "};
+constexpr std::array<std::string_view, 5> kSignatures = {"C64 CARTRIDGE   ", "C128 CARTRIDGE  ",
+                                                         "VIC20 CARTRIDGE ", "PLUS4 CARTRIDGE ",
+                                                         "CBM2 CARTRIDGE  "};
 
 // The hardware types of C64 cartridges, by number, as the CRT format numbers them.
 // clang-format off
@@ -106,11 +107,13 @@ std::optional<Volume> OpenCrt(std::vector<std::uint8_t> bytes, std::string_view 
     volume.disk.diskName = name.empty() ? AsciiUpper(VisibleUtf8(fileName)) : VisibleText(name);
 
     std::u16string about = u"CRT cartridge: ";
-    about += c64 ? CartridgeHardwareName(hardware) + u" (hardware type " + Number(hardware) + u")"
-                 : u"for the " +
-                       AsciiUpper(VisibleUtf8(std::string_view(
-                           reinterpret_cast<const char*>(crt.data()), crt[1] == '1' ? 4 : 5))) +
-                       u", hardware type " + Number(hardware);
+    about +=
+        c64 ? CartridgeHardwareName(hardware) + u" (hardware type " + Number(hardware) + u")"
+            : u"for the " +
+                  AsciiUpper(VisibleUtf8(std::string_view(
+                      reinterpret_cast<const char*>(crt.data()),
+                      std::string_view(reinterpret_cast<const char*>(crt.data()), 6).find(' ')))) +
+                  u", hardware type " + Number(hardware);
     about += u", EXROM " + Number(crt[0x18]) + u", GAME " + Number(crt[0x19]);
 
     std::u16string faults;

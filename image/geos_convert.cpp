@@ -6,6 +6,7 @@
 #include "image/cbm_directory.h"
 #include "image/faults.h"
 #include "image/file_chain.h"
+#include "text/charsets.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
 
@@ -109,6 +110,40 @@ std::optional<std::vector<std::uint8_t>> GeosConvertFile(const Volume& volume,
     return out;
 }
 
+namespace {
+
+// Where an info block (its 254 bytes after the link) keeps its texts, in GEOS ASCII, each ended
+// by a zero byte.
+constexpr std::size_t kInfoClass = 0x4B;        // 20 bytes: "deskTop AM  V2.0"
+constexpr std::size_t kInfoAuthor = 0x5F;       // 20 bytes
+constexpr std::size_t kInfoDescription = 0x9E;  // 96 bytes
+constexpr std::size_t kInfoGeosType = 0x43;
+// A font keeps its point sizes where other files keep their author.
+constexpr std::uint8_t kFontType = 8;
+
+std::u16string InfoText(std::span<const std::uint8_t> block, std::size_t at, std::size_t most) {
+    std::u16string text;
+    for (std::size_t i = at; i < at + most && i < block.size() && block[i] != 0; ++i)
+        text += GeosNameChar(block[i]);
+    return VisibleText(text);
+}
+
+// What the info block says of its file, in its own letter case, for the INFO row's status:
+// "GEOS info: \"deskTop AM  V2.0\" by Brian Dougherty: Use the deskTop to ...".
+std::u16string InfoBlockNote(std::span<const std::uint8_t> block) {
+    const std::u16string name = InfoText(block, kInfoClass, 20);
+    const std::u16string author =
+        block[kInfoGeosType] == kFontType ? u"" : InfoText(block, kInfoAuthor, 20);
+    const std::u16string description = InfoText(block, kInfoDescription, 96);
+    if (name.empty() && description.empty()) return {};
+    std::u16string note = u"GEOS info: \"" + name + u"\"";
+    if (!author.empty()) note += u" by " + author;
+    if (!description.empty()) note += u": " + description;
+    return note;
+}
+
+}  // namespace
+
 bool LooksLikeCvt(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kSignatureAt + 3 + kSignatureTail.size()) return false;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + kSignatureAt,
@@ -135,6 +170,7 @@ std::optional<Volume> OpenCvt(std::vector<std::uint8_t> bytes, std::string_view 
         volume.entries.back().geosType = geosType;
     };
     add("INFO", kBlock, kBlock);
+    volume.storedFiles.back().note = InfoBlockNote({data.data() + kBlock, kBlock});
     std::u16string faults;
     if (!vlir) {
         add("DATA", 2 * kBlock, data.size() - 2 * kBlock);

@@ -270,6 +270,9 @@ TEST(Crt, DamageIsReadAsFarAsItGoesAndNamed) {
              {testing::CrtCartridge("VIC", 0, 0, 0, {{0, 0, 0xA000, Bytes(4, 9), {}}},
                                     "VIC20 CARTRIDGE "),
               1, u"CRT cartridge: for the VIC20, hardware type 0, EXROM 0, GAME 0"},
+             {testing::CrtCartridge("CBM2", 0, 0, 0, {{0, 0, 0x2000, Bytes(4, 9), {}}},
+                                    "CBM2 CARTRIDGE  "),
+              1, u"CRT cartridge: for the CBM2, hardware type 0, EXROM 0, GAME 0"},
          }) {
         const Volume volume = OpenOrFail("cart.crt", c.bytes);
         EXPECT_EQ(volume.entries.size(), c.rows);

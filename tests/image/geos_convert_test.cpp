@@ -111,6 +111,24 @@ TEST(GeosConvert, RecordsAreReadAsFarAsTheFileGoes) {
     EXPECT_EQ(FileOf(*volume, volume->entries[1]), first);
     EXPECT_EQ(FileOf(*volume, volume->entries[2]), last);
 
+    // The info block's texts are GEOS ASCII: the INFO row's status gives them in their own case.
+    Bytes described = file;
+    const auto put = [&](std::size_t at, std::string_view text) {
+        std::copy(text.begin(), text.end(), described.begin() + 254 + at);
+        described[254 + at + text.size()] = 0;
+    };
+    put(0x4B, "deskTop AM  V2.0");
+    put(0x5F, "Brian\x1b");
+    put(0x9E, "Use the deskTop.");
+    described[254 + 0x43] = 6;
+    volume = OpenCvt(described, "info.cvt");
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(Utf16ToUtf8(volume->storedFiles.at(0).note),
+              "GEOS info: \"deskTop AM  V2.0\" by Brian.: Use the deskTop.");
+    described[254 + 0x43] = 8;  // a font keeps its point sizes where the author would be
+    EXPECT_EQ(Utf16ToUtf8(OpenCvt(described, "info.cvt")->storedFiles.at(0).note),
+              "GEOS info: \"deskTop AM  V2.0\": Use the deskTop.");
+
     // Cut inside its first record: the records hold what is there, and say so.
     file.resize(3 * 254 + 100);
     volume = OpenCvt(file, "records.cvt");
