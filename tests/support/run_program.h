@@ -11,6 +11,8 @@ struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    double seconds = 0;           // from start to end, as the clock on the wall counts
+    long maximumResidentKiB = 0;  // the most memory it held at once
 };
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
