@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <csignal>
@@ -16,11 +17,15 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(KESTRUNE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kestrune"));
     MainWindow window;
+    const QStringList arguments = QApplication::arguments();
+    // A folder opens its pane before the window is shown, so that the window manager frames the
+    // window at the size it has with the pane; an image may ask questions, over the window.
+    const bool folder = arguments.size() == 2 && QFileInfo(arguments[1]).isDir();
+    if (folder) window.openImage(arguments[1]);
     const QRect available = window.screen()->availableGeometry();
     window.move(available.center() - window.rect().center());
     window.show();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 2) window.openImage(arguments[1]);
+    if (arguments.size() == 2 && !folder) window.openImage(arguments[1]);
     window.exec();
     return 0;
 }

@@ -121,11 +121,12 @@ CollectionPane::CollectionPane(const std::string& catalogPath, QWidget* parent)
     imagesView_ = MakeTable(images_, tabs_);
     imagesView_->setObjectName(QStringLiteral("collectionImages"));
     imagesView_->horizontalHeader()->setStretchLastSection(false);
+    // The image and disk names share what the format and the count leave, so that a narrow
+    // pane still shows the start of each.
     imagesView_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    imagesView_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     imagesView_->setColumnWidth(
         1, imagesView_->fontMetrics().horizontalAdvance(QStringLiteral("FormatX")));
-    imagesView_->setColumnWidth(
-        2, imagesView_->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMMMM")));
     imagesView_->setColumnWidth(
         3, imagesView_->fontMetrics().horizontalAdvance(QStringLiteral("Files99")));
     tabs_->addTab(imagesView_, tr("Ima&ges"));

@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr int kSmallestCell = 4;    // a cell's side in pixels, at least
-constexpr int kLargestCell = 16;    // and at most
+constexpr int kSmallestCell = 3;    // a cell's side in pixels, at least
+constexpr int kLargestCell = 16;    // a cell's height at most
+constexpr int kWidestCell = 24;     // and its width
 constexpr int kLabelWidth = 30;     // the track numbers on the left
 constexpr int kHeadingHeight = 16;  // the sector numbers above
 constexpr int kMargin = 4;
@@ -107,44 +108,49 @@ void DiskMapView::setChosen(int track, int sector) {
     update();
 }
 
-QSize DiskMapView::SizeFor(int cell) const {
+QSize DiskMapView::SizeFor(QSize cell) const {
     const int tracks = static_cast<int>(map_.tracks.size());
-    return {kLabelWidth + widest_ * cell + kMargin, kHeadingHeight + tracks * cell + kMargin};
+    return {kLabelWidth + widest_ * cell.width() + kMargin,
+            kHeadingHeight + tracks * cell.height() + kMargin};
 }
 
 QSize DiskMapView::sizeHint() const {
-    return SizeFor(kLargestCell);
+    return SizeFor({kLargestCell, kLargestCell});
 }
 
 QSize DiskMapView::minimumSizeHint() const {
-    return SizeFor(kSmallestCell);
+    return SizeFor({kSmallestCell, kSmallestCell});
 }
 
-int DiskMapView::cellSize() const {
+QSize DiskMapView::cellSize() const {
     const int tracks = static_cast<int>(map_.tracks.size());
-    if (tracks == 0 || widest_ == 0) return kLargestCell;
-    const int across = (width() - kLabelWidth - kMargin) / widest_;
-    const int down = (height() - kHeadingHeight - kMargin) / tracks;
-    return std::clamp(std::min(across, down), kSmallestCell, kLargestCell);
+    if (tracks == 0 || widest_ == 0) return {kLargestCell, kLargestCell};
+    // Cells fill the width and the height each as far as they go, so that a disk of many
+    // tracks (a D81's 80) still spreads across the pane.
+    const int across =
+        std::clamp((width() - kLabelWidth - kMargin) / widest_, kSmallestCell, kWidestCell);
+    const int down =
+        std::clamp((height() - kHeadingHeight - kMargin) / tracks, kSmallestCell, kLargestCell);
+    return {across, std::min(down, across)};
 }
 
 QRect DiskMapView::cellRect(int track, int sector) const {
-    const int cell = cellSize();
+    const QSize cell = cellSize();
     for (std::size_t i = 0; i < map_.tracks.size(); ++i) {
         const kestrune::MapTrack& mapped = map_.tracks[i];
         if (mapped.track != track) continue;
         if (sector < 0 || sector >= static_cast<int>(mapped.sectors.size())) return {};
-        return {kLabelWidth + sector * cell, kHeadingHeight + static_cast<int>(i) * cell, cell,
-                cell};
+        return {kLabelWidth + sector * cell.width(),
+                kHeadingHeight + static_cast<int>(i) * cell.height(), cell.width(), cell.height()};
     }
     return {};
 }
 
 std::optional<std::pair<int, int>> DiskMapView::SectorAt(QPoint point) const {
     if (point.x() < kLabelWidth || point.y() < kHeadingHeight) return std::nullopt;
-    const int cell = cellSize();
-    const auto row = static_cast<std::size_t>((point.y() - kHeadingHeight) / cell);
-    const int sector = (point.x() - kLabelWidth) / cell;
+    const QSize cell = cellSize();
+    const auto row = static_cast<std::size_t>((point.y() - kHeadingHeight) / cell.height());
+    const int sector = (point.x() - kLabelWidth) / cell.width();
     if (row >= map_.tracks.size() || sector >= static_cast<int>(map_.tracks[row].sectors.size()))
         return std::nullopt;
     return std::pair{map_.tracks[row].track, sector};
@@ -153,15 +159,17 @@ std::optional<std::pair<int, int>> DiskMapView::SectorAt(QPoint point) const {
 void DiskMapView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().window());
-    const int cell = cellSize();
+    const QSize cellBox = cellSize();
+    const int cell = cellBox.height();
     QFont small = font();
     small.setPixelSize(9);
     painter.setFont(small);
     painter.setPen(palette().windowText().color());
     // Sector numbers every 5 columns, track numbers as often as there is room for them.
     const int every = std::max(1, (12 + cell - 1) / cell);
-    for (int sector = 0; sector < widest_; sector += 5 * ((every + 4) / 5)) {
-        painter.drawText(QRect(kLabelWidth + sector * cell, 0, 30, kHeadingHeight),
+    const int everySector = std::max(1, (12 + cellBox.width() - 1) / cellBox.width());
+    for (int sector = 0; sector < widest_; sector += 5 * ((everySector + 4) / 5)) {
+        painter.drawText(QRect(kLabelWidth + sector * cellBox.width(), 0, 30, kHeadingHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, QString::number(sector));
     }
     // Only the tracks in the damaged rectangle are drawn.
@@ -178,7 +186,8 @@ void DiskMapView::paintEvent(QPaintEvent* event) {
         }
         for (std::size_t s = 0; s < track.sectors.size(); ++s) {
             const kestrune::SectorCell& sector = track.sectors[s];
-            const QRect box(kLabelWidth + static_cast<int>(s) * cell, y, cell, cell);
+            const QRect box(kLabelWidth + static_cast<int>(s) * cellBox.width(), y, cellBox.width(),
+                            cell);
             QColor colour = sector.row != 0 ? RowColour(sector.row)
                             : sector.system ? kSystemColour
                             : !sector.free  ? kNoBamColour

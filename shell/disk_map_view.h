@@ -28,8 +28,9 @@ class DiskMapView : public QWidget {
 
     // Where the cell of a sector lies; an empty rectangle for one the map does not have.
     QRect cellRect(int track, int sector) const;
-    // A cell's side at the map's present size.
-    int cellSize() const;
+    // A cell's width and height: as large as the map's place lets them be, a cell at least
+    // as wide as it is tall.
+    QSize cellSize() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -46,7 +47,7 @@ class DiskMapView : public QWidget {
   private:
     // The track and sector at a point, if any.
     std::optional<std::pair<int, int>> SectorAt(QPoint point) const;
-    QSize SizeFor(int cell) const;
+    QSize SizeFor(QSize cell) const;
 
     kestrune::DiskMap map_;
     std::function<QString(int, int)> describe_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,15 @@ DiskPane::DiskPane(const kestrune::Session& session, QWidget* parent)
     tabs_->addTab(sectorPage, tr("Secto&r"));
     tabs_->addTab(findings_, tr("Chec&k"));
 
+    // The map and the tabs share the height in a fixed proportion, whichever tab is shown, each
+    // kept to a least height: the map some tracks, the Sector tab its title, its button and
+    // some lines of bytes. A pane shorter than that scrolls as a whole.
+    const int line = fontMetrics().height();
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    scroll->setMinimumHeight(6 * line);
+    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    tabs_->setMinimumHeight(tabs_->tabBar()->sizeHint().height() + follow_->sizeHint().height() +
+                            8 * line);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +71,11 @@ DiskPane::DiskPane(const kestrune::Session& session, QWidget* parent)
     legend_->setObjectName(QStringLiteral("diskLegend"));
     layout->addWidget(legend_);
     layout->addWidget(tabs_, 2);
+    auto* page = new QScrollArea;
+    page->setWidget(content);
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     notice_ = new QLabel;
     notice_->setObjectName(QStringLiteral("diskNotice"));
@@ -68,7 +83,7 @@ DiskPane::DiskPane(const kestrune::Session& session, QWidget* parent)
     notice_->setWordWrap(true);
 
     stack_ = new QStackedWidget;
-    stack_->addWidget(content);
+    stack_->addWidget(page);
     stack_->addWidget(notice_);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +106,7 @@ void DiskPane::Reload() {
     title_->setText(tr("Click a sector to see its bytes."));
     sectorHex_->setText({});
     follow_->setEnabled(false);
+    follow_->setText(tr("Fo&llow link"));
     const QSignalBlocker quiet(findings_);
     findings_->clear();
     const std::vector<kestrune::Finding>& findings = session_.Findings();
@@ -149,6 +165,6 @@ void DiskPane::chooseFinding(int index) {
     const kestrune::Finding& finding = findings[static_cast<std::size_t>(index)];
     const int row = finding.rows.empty() ? 0 : finding.rows.front();
     emit findingChosen(row, finding.track, finding.sector);
-    // The sector is chosen in the map; the findings stay on view.
-    ShowSector(finding.track, finding.sector);
+    // The sector is chosen in the map and its bytes shown; Alt+K goes back to the findings.
+    chooseSector(finding.track, finding.sector);
 }

@@ -37,6 +37,7 @@
 #include "shell/directory_header.h"
 #include "shell/directory_model.h"
 #include "shell/disk_pane.h"
+#include "shell/elided_label.h"
 #include "shell/file_list.h"
 #include "shell/list_cell_delegate.h"
 #include "shell/message_box.h"
@@ -64,11 +65,15 @@ constexpr qint64 kKeptInstructionsSize = 4096;
 
 // The smallest the list and the panes get (they keep a few rows), and the disk name field.
 constexpr int kSmallestPaneHeight = 150;
-constexpr int kSmallestNameWidth = 60;
 // The space before each view button placed after the template's.
 constexpr int kExtraButtonGap = 12;
 // The Collection pane's width, in average characters.
 constexpr int kCollectionChars = 72;
+// Between the status text and the link that follows it.
+constexpr int kSysLinkGap = 16;
+// The narrowest the Collection pane becomes, in average characters, when the window is too
+// narrow for the pane beside the controls at their starting width.
+constexpr int kCollectionLeastChars = 34;
 
 // The most of a file the text panes show: the largest file of a 1581 disk (800 KB) shows whole,
 // and no pane of a larger one keeps the window from answering.
@@ -142,7 +147,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The window gets as small as its controls allow: the list and the panes a few rows tall, the
     // disk name field a few characters wide (the view buttons keep their row).
     const int listHeight = startRects_[ListIndex()].height();
-    setMinimumSize(startClient_.width() + minSplit_,
+    setMinimumSize(LeastClientWidth(),
                    height() - std::max(0, listHeight - std::min(listHeight, kSmallestPaneHeight)));
     {
         const QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("Kestrune"));
@@ -176,8 +181,9 @@ void MainWindow::CreateMenu() {
     connect(recent_, &QMenu::aboutToShow, this, &MainWindow::ListRecentFiles);
     file->addAction(tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
                     &MainWindow::closeImage);
-    file->addAction(tr("&Save File As..."), QKeySequence(Qt::CTRL | Qt::Key_S), this,
-                    &MainWindow::saveFileAs);
+    saveFile_ = file->addAction(tr("&Save File As..."), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                                &MainWindow::saveFileAs);
+    saveFile_->setEnabled(false);
     // Backspace leaves a 1581 partition; the line edits keep the key for their text.
     leavePartition_ = file->addAction(tr("&Leave Partition"), this, &MainWindow::leavePartition);
     leavePartition_->setShortcut(QKeySequence(Qt::Key_Backspace));
@@ -191,7 +197,8 @@ void MainWindow::CreateMenu() {
                         this, [this] { collection_->OpenAdjacentImage(-1); });
     nextImage_->setEnabled(false);
     previousImage_->setEnabled(false);
-    file->addAction(tr("&Export..."), this, &MainWindow::exportView);
+    exportView_ = file->addAction(tr("&Export..."), this, &MainWindow::exportView);
+    exportView_->setEnabled(false);
     exportPicture_ =
         file->addAction(tr("Export &Picture as PNG..."), this, &MainWindow::exportPicture);
     exportPicture_->setEnabled(false);
@@ -205,11 +212,12 @@ void MainWindow::CreateMenu() {
     QAction* selectAll = edit->addAction(tr("Select &All"), this, &MainWindow::selectAllOfPane);
     selectAll->setShortcut(QKeySequence::SelectAll);
     selectAll->setShortcutContext(Qt::WidgetShortcut);
-    QAction* find = edit->addAction(tr("&Find"), this, [this] {
+    find_ = edit->addAction(tr("&Find"), this, [this] {
         search_->setFocus();
         search_->selectAll();
     });
-    find->setShortcut(QKeySequence::Find);
+    find_->setShortcut(QKeySequence::Find);
+    find_->setEnabled(false);
     QMenu* view = menuBar_->addMenu(tr("&View"));
     // The views, as their buttons choose them, Ctrl+1 on.
     for (const ViewRow& row : ViewTable) {
@@ -283,7 +291,9 @@ void MainWindow::CreateControls() {
         QWidget* widget = nullptr;
         switch (control.kind) {
             case ControlKind::Label:
-                widget = new QLabel(text, client_);
+                // The status line is cut with "..." where it is too long; its tooltip holds it.
+                widget = control.id == IDC_STATUS ? new ElidedLabel(text, client_)
+                                                  : new QLabel(text, client_);
                 break;
             case ControlKind::Field: {
                 auto* field = new QLabel(text, client_);
@@ -443,7 +453,7 @@ void MainWindow::CreateControls() {
     });
     for (std::size_t i = 0; i < MainWindowTemplate.size(); ++i) {
         if (MainWindowTemplate[i].id == IDC_DISK_NAME)
-            minSplit_ = std::min(0, kSmallestNameWidth - startRects_[i].width());
+            minSplit_ = std::min(0, SmallestNameWidth() - startRects_[i].width());
     }
 
     startClient_ = DialogRect(base, 0, 0, kTemplateWidth, kTemplateHeight).size();
@@ -589,7 +599,7 @@ void MainWindow::PlaceControls() {
     if (client_ == nullptr) return;
     const int menuHeight = menuBar_->sizeHint().height();
     // The Collection pane, when a folder is open, takes the left of the window.
-    const int left = collection_ != nullptr && collection_->isVisible() ? collectionWidth_ : 0;
+    const int left = CollectionWidth();
     const QSize clientSize(width() - left, height() - menuHeight);
     menuBar_->setGeometry(0, 0, width(), menuHeight);
     if (left > 0) collection_->setGeometry(0, menuHeight, left, clientSize.height());
@@ -630,10 +640,37 @@ void MainWindow::PlaceControls() {
     }
 }
 
+int MainWindow::SmallestNameWidth() const {
+    // A disk name of sixteen capitals and the field's frame.
+    return fontMetrics().horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOP")) +
+           2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+}
+
+int MainWindow::LeastClientWidth() const {
+    return startClient_.width() + minSplit_;
+}
+
+int MainWindow::CollectionWidth() const {
+    if (collection_ == nullptr || !collection_->isVisible()) return 0;
+    // The controls keep their starting width while the window has room for it beside the pane;
+    // past that the pane gives up room down to its least, then the controls down to theirs,
+    // then the pane again.
+    const int least = fontMetrics().averageCharWidth() * kCollectionLeastChars;
+    const int pane =
+        std::clamp(width() - startClient_.width(), least, std::max(least, collectionWidth_));
+    return std::max(0, std::min(pane, width() - LeastClientWidth()));
+}
+
 void MainWindow::PlaceSysLink() {
-    const QRect status = fields_[4]->geometry();
-    const int x = status.x() + fields_[4]->fontMetrics().horizontalAdvance(fields_[4]->text()) + 16;
-    sysLink_->setGeometry(x, status.y(), sysLink_->sizeHint().width(), status.height());
+    // The link follows the status text, inside the status line's place: the text gives up room
+    // for it, cut with "...".
+    auto* status = static_cast<ElidedLabel*>(fields_[4]);
+    const QRect place = status->geometry();
+    const int link = std::min(sysLink_->sizeHint().width(), place.width());
+    status->setReservedRight(sysLink_->isVisible() ? link + kSysLinkGap : 0);
+    const int x =
+        std::min(place.x() + status->shownWidth() + kSysLinkGap, place.x() + place.width() - link);
+    sysLink_->setGeometry(x, place.y(), link, place.height());
 }
 
 void MainWindow::disassembleFromSys() {
@@ -780,9 +817,12 @@ void MainWindow::showFolder(const QString& folder) {
         connect(collection_, &CollectionPane::closeRequested, this, &MainWindow::closeFolder);
     }
     if (!collection_->isVisible()) {
-        // The window grows by the pane, as far as the screen lets it.
+        // The window grows by the pane, as far as the screen lets it; its least width stays,
+        // the pane and the controls sharing what there is.
         collection_->show();
-        setMinimumWidth(minimumWidth() + collectionWidth_);
+        setMinimumWidth(
+            std::min(LeastClientWidth() + fontMetrics().averageCharWidth() * kCollectionLeastChars,
+                     screen()->availableSize().width()));
         resize(FittedToScreen(QSize(width() + collectionWidth_, height())));
         const QRect available = screen()->availableGeometry();
         const int over = frameGeometry().right() - available.right();
@@ -796,9 +836,10 @@ void MainWindow::showFolder(const QString& folder) {
 
 void MainWindow::closeFolder() {
     if (collection_ == nullptr || !collection_->isVisible()) return;
+    const int paneWidth = CollectionWidth();
     collection_->hide();
-    setMinimumWidth(minimumWidth() - collectionWidth_);
-    resize(width() - collectionWidth_, height());
+    setMinimumWidth(LeastClientWidth());
+    resize(std::max(minimumWidth(), width() - paneWidth), height());
     nextImage_->setEnabled(false);
     previousImage_->setEnabled(false);
     PlaceControls();
@@ -933,6 +974,13 @@ void MainWindow::exportView() {
     QStringList filters = {text};
     if (visible_ == ViewAssembly && session_.ShowsFile()) filters << source;
     dialog.setNameFilters(filters);
+    // The file's name with the view's extension, which follows the chosen filter.
+    const QString stem = SuggestedStem();
+    dialog.selectFile(stem + QStringLiteral(".txt"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.selectFile(stem +
+                          (filter == source ? QStringLiteral(".asm") : QStringLiteral(".txt")));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
 
@@ -962,6 +1010,12 @@ void MainWindow::exportView() {
     if (result == WriteResult::Failed)
         ShowMessageBox(this, {MessageId::ExportFailed, MessageKind::Error,
                               u"Unable to write " + path.toStdU16String()});
+}
+
+QString MainWindow::SuggestedStem() const {
+    const QString name = QString::fromStdString(session_.ExportName(session_.SelectedRow()));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
 }
 
 void MainWindow::saveFileAs() {
@@ -1038,6 +1092,7 @@ void MainWindow::exportPicture() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({tr("PNG picture (*.png)")});
     dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(SuggestedStem() + QStringLiteral(".png"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     if (!image.save(path, "PNG"))
@@ -1155,7 +1210,15 @@ void MainWindow::ShowSession(bool withAddress) {
     }
     address_->setEnabled(session_.AddressEnabled());
     if (withAddress) address_->setText(Text(session_.AddressText()));
-    search_->setEnabled(SearchablePane() != nullptr);
+    // What cannot act is disabled: Find where no pane has text to search (the search box then
+    // gives up its query), Export without a view of a file, Save File As without a file.
+    const bool searchable = SearchablePane() != nullptr;
+    search_->setEnabled(searchable);
+    find_->setEnabled(searchable);
+    if (!searchable && !search_->text().isEmpty()) search_->clear();
+    exportView_->setEnabled(session_.ShowsFile() && !diskShown_ &&
+                            RowOfView(view).pane != PaneKind::Picture);
+    saveFile_->setEnabled(!session_.ExportName(session_.SelectedRow()).empty());
     exportPicture_->setEnabled(!diskShown_ && view == ViewPicture && session_.ShowsFile() &&
                                !session_.Picture().format.empty());
     const std::optional<std::int32_t> sys = session_.SysEntry();

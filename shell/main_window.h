@@ -136,6 +136,14 @@ class MainWindow : public QDialog {
     // The text pane on view, the listing of the browser pane among them; none for other pages.
     TextPane* SearchablePane() const;
     void ShowHit(std::size_t hit);
+    // The least width of the disk name field: sixteen characters.
+    int SmallestNameWidth() const;
+    // The narrowest the controls right of the Collection pane become.
+    int LeastClientWidth() const;
+    // The name files written from the row on show are offered under, without its extension.
+    QString SuggestedStem() const;
+    // The Collection pane's width at the window's present width; 0 while it is closed.
+    int CollectionWidth() const;
     void PlaceSysLink();
     // The Picture view was asked for: a file that names no picture format asks for one first.
     void AskPictureFormat();
@@ -159,12 +167,15 @@ class MainWindow : public QDialog {
     QAction* nextImage_ = nullptr;
     QAction* previousImage_ = nullptr;
     CollectionPane* collection_ = nullptr;  // made when a folder is first opened
-    int collectionWidth_ = 0;
+    int collectionWidth_ = 0;  // the Collection pane's width when the window has room for it
     QMenu* recent_ = nullptr;
     // The buttons of the views the template has no place for (the Disk and Picture views),
     // after its last, by view.
     std::array<QRadioButton*, kestrune::kViewCount> extraButtons_{};
     PictureView* picturePane_ = nullptr;
+    QAction* saveFile_ = nullptr;
+    QAction* exportView_ = nullptr;
+    QAction* find_ = nullptr;
     QAction* exportPicture_ = nullptr;
     // The Disk view: the disk's sectors. It stays on show while files are chosen in the list,
     // marking the chosen file's chain, until a file view is chosen.

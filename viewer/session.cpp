@@ -530,6 +530,17 @@ int Session::PositionOfDirectoryRow(int row) const {
     return found == s.order.end() ? -1 : static_cast<int>(found - s.order.begin());
 }
 
+std::string Session::ExportName(int position) const {
+    const State& s = *state_;
+    if (!s.image || position < 0 || position >= RowCount()) return {};
+    const DirectoryEntry& entry = s.entries[s.order[static_cast<std::size_t>(position)]];
+    const std::optional<std::u16string> message = EntryMessage(entry);
+    const std::string name = ExportFileName(entry, s.geosDisk, ExportFormat::Native);
+    if (!message) return name;
+    if (*message != GeosFileMessage(GeosTypeName(entry.geosType))) return {};
+    return name.substr(0, name.rfind('.')) + ".cvt";
+}
+
 std::optional<ExportedFile> Session::ExportFile(int position, ExportFormat format) const {
     const State& s = *state_;
     if (!s.image || position < 0 || position >= RowCount()) return std::nullopt;

@@ -131,6 +131,9 @@ class Session {
     // The file of the row at position as it is taken out: its name and bytes, natively or in a
     // PC64 container; nothing for a row that names no file (one that shows only a message).
     std::optional<ExportedFile> ExportFile(int position, ExportFormat format) const;
+    // Whether the row at position names a file to take out, its bytes not read; and the name
+    // it goes out under, natively (empty for none).
+    std::string ExportName(int position) const;
 
     // Selects the row at position (-1 for none), as the list reports a selection. A row already on
     // show is not shown again; returns true when the display changed.
