@@ -410,6 +410,10 @@ std::optional<Catalog> Catalog::Open(const std::string& path, bool rebuild, std:
     return Catalog(std::move(database));
 }
 
+void Catalog::Interrupt() const {
+    sqlite3_interrupt(database_->db);
+}
+
 std::optional<IndexedFile> Catalog::CurrentCounts(const std::string& path, std::uint64_t size,
                                                   std::int64_t modified) const {
     if (!database_->indexedAs)

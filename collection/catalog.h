@@ -147,6 +147,10 @@ class Catalog {
     std::vector<CatalogHit> Find(const CatalogQuery& query) const;
     // The same hits one at a time, for a collection too large to hold them.
     void Each(const CatalogQuery& query, const std::function<void(const CatalogHit&)>& take) const;
+    // Makes what this index's connection does now end at once with an error; safe to call
+    // from another thread while the connection works, not after it is gone.
+    void Interrupt() const;
+
     // Files of at least minBlocks blocks are counted as duplicates.
     Duplicates FindDuplicates(int minBlocks) const;
 

@@ -38,11 +38,16 @@ CollectionTasks::CollectionTasks(std::string catalogPath, QObject* parent)
 }
 
 CollectionTasks::~CollectionTasks() {
-    StopIndexing();
+    // The window closes at once: what the index is doing is interrupted, not waited for.
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;
+        cancel_ = true;
+        for (const Catalog* working : {indexing_, answering_}) {
+            if (working != nullptr) working->Interrupt();
+        }
     }
+    StopIndexing();
     asked_.notify_all();
     answerer_.join();
 }
@@ -60,6 +65,15 @@ void CollectionTasks::Index(const std::string& folder) {
         QString why;
         std::optional<Catalog> catalog = OpenIndex(catalogPath_, why);
         IndexSummary summary;
+        if (catalog) {
+            const std::lock_guard lock(mutex_);
+            if (ending_) return;
+            indexing_ = &*catalog;
+        }
+        const auto done = [&] {
+            const std::lock_guard lock(mutex_);
+            indexing_ = nullptr;
+        };
         if (catalog) {
             auto shown = std::chrono::steady_clock::time_point();
             const auto progress = [&](const IndexProgress& now) {
@@ -80,6 +94,7 @@ void CollectionTasks::Index(const std::string& folder) {
                 why = tr("The index cannot be written: %1").arg(FromUtf8(error.what()));
             }
         }
+        done();
         QStringList problems;
         for (const std::string& problem : summary.problems)
             problems << FromUtf8(problem);
@@ -119,7 +134,10 @@ void CollectionTasks::Answer() {
         {
             std::unique_lock lock(mutex_);
             asked_.wait(lock, [this] { return ending_ || !questions_.empty(); });
-            if (ending_) return;
+            if (ending_) {
+                answering_ = nullptr;
+                return;
+            }
             question = std::move(questions_.begin()->second);
             questions_.erase(questions_.begin());
         }
@@ -127,7 +145,11 @@ void CollectionTasks::Answer() {
         answer.kind = question.second.kind;
         answer.number = question.first;
         // The index is opened when first asked, and again after it could not be.
-        if (!catalog) catalog = OpenIndex(catalogPath_, why);
+        if (!catalog) {
+            catalog = OpenIndex(catalogPath_, why);
+            const std::lock_guard lock(mutex_);
+            answering_ = catalog ? &*catalog : nullptr;
+        }
         if (!catalog) {
             answer.error = why;
         } else {

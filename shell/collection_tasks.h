@@ -42,7 +42,7 @@ class CollectionTasks : public QObject {
   public:
     // catalogPath is the index's file; its folder is made when missing.
     explicit CollectionTasks(std::string catalogPath, QObject* parent = nullptr);
-    // Stops the indexing after the files being read and waits for both threads.
+    // Stops the indexing and the question being answered at once, and waits for both threads.
     ~CollectionTasks() override;
     CollectionTasks(const CollectionTasks&) = delete;
     CollectionTasks& operator=(const CollectionTasks&) = delete;
@@ -75,4 +75,7 @@ class CollectionTasks : public QObject {
     std::map<CollectionQuestion::Kind, std::pair<std::uint64_t, CollectionQuestion>> questions_;
     std::uint64_t numbered_ = 0;
     bool ending_ = false;
+    // The threads' indexes while they have them, to be interrupted when the window closes.
+    const kestrune::Catalog* indexing_ = nullptr;
+    const kestrune::Catalog* answering_ = nullptr;
 };

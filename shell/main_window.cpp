@@ -782,16 +782,22 @@ void MainWindow::openImage(const QString& path) {
         showFolder(path);
         return;
     }
-    model_->Clear();
-    session_.Clear();
-    ShowSession(true);
-    // The file is read on a thread of its own; what it holds is shown here.
+    // The file is read on a thread of its own; what it holds is shown here. A file that is not
+    // opened (refused, declined, cancelled) leaves the image on show as it was.
     const std::string file = QFile::encodeName(path).toStdString();
     const std::shared_ptr<kestrune::OpenedFile> read = reader_.Read(
         file, QString::fromStdU16String(VisibleText(QFileInfo(path).fileName().toStdU16String())));
-    const bool opened =
-        read && session_.Show(*read, [this](const Message& message) { return Tell(message); });
-    if (opened) RememberFile(path);
+    const auto tell = [this](const Message& message) { return Tell(message); };
+    if (!read || !Session::Opened(*read)) {
+        // Its refusal is told; the session keeps what it shows.
+        if (read) session_.Show(*read, tell);
+        list_->setFocus();
+        return;
+    }
+    model_->Clear();
+    session_.Clear();
+    ShowSession(true);
+    if (session_.Show(*read, tell)) RememberFile(path);
     ShowSortArrow();
     ShowSession(true);
     // The list takes the focus, so the arrow keys move through the new files.

@@ -275,8 +275,9 @@ bool Session::Show(OpenedFile& read, const MessageHandler& tell) {
     State& s = *state_;
     LoadOutcome& outcome = read.outcome;
     if (outcome.message) tell(*outcome.message);
-    s.caption = std::move(outcome.caption);
+    // A file not opened changes nothing of what is shown.
     if (!outcome.volume) return false;
+    s.caption = std::move(outcome.caption);
     s.fileName = read.fileName;
     s.ShowVolume(std::move(*outcome.volume));
     outcome.volume.reset();
@@ -286,6 +287,10 @@ bool Session::Show(OpenedFile& read, const MessageHandler& tell) {
         tell(FilesFoundMessage(fileName, s.diskName, static_cast<int>(s.rows.size())));
     if (s.readError) tell(ReadErrorMessage(fileName));
     return true;
+}
+
+bool Session::Opened(const OpenedFile& read) {
+    return read.outcome.volume.has_value();
 }
 
 bool Session::IsPartition(int position) const {

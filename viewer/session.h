@@ -62,6 +62,8 @@ class Session {
     static std::shared_ptr<OpenedFile> Read(const std::string& path, const MessageHandler& tell,
                                             const ImageChooser& choose = nullptr);
     bool Show(OpenedFile& read, const MessageHandler& tell);
+    // Whether what Read read is an image to show (not refused, declined or cancelled).
+    static bool Opened(const OpenedFile& read);
     // A 1581 partition row lists its own directory once opened (the caption then names it after
     // the file: "Kestrune - GAMES.D81 > PART"); leaving goes back to the directory it is in, as it
     // was left: sorted as it was, its row on show again.

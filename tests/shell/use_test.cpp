@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +31,7 @@
 #include "shell/main_window.h"
 #include "shell/text_pane.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/basic_program.h"
 #include "tests/support/format_builders.h"
 #include "viewer/session.h"
 
@@ -55,6 +57,14 @@ void OpenThroughMenu(const Ui& ui, const QString& item, const QString& path) {
         static_cast<QDialog*>(dialog)->accept();
     });
     ui.chooseMenuItem(item);
+}
+
+// The menu item with this text.
+QAction* MenuItem(const MainWindow& window, const QString& text) {
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == text) return action;
+    }
+    qFatal("no menu item %s", qPrintable(text));
 }
 
 // File > Open Recent as it is when opened.
@@ -108,6 +118,8 @@ class UseTest : public QObject {
     void findingsLeadToTheirFilesAndSectors();
     void partitionsAreLeftAsTheyWereAndNamed();
     void tapeFilesAndCmdPartitionsAsPeopleOpenThem();
+    void actionsThatCannotActAreDisabled();
+    void aLongStatusIsCutAndItsLinkStaysInside();
 };
 
 // A random 1 MiB file named .d64 opened by File > New with the Disk view on: after both questions
@@ -161,11 +173,12 @@ void UseTest::nothingOfAnEarlierImageStays() {
     const QString zip = fixture.Write(
         "set.zip", testing::ZipArchive({{"one.d64", TwoFileDisk().bytes()},
                                         {"two.prg", testing::Program(0x0801, Bytes{0, 0})}}));
+    // An archive whose image is not chosen leaves the image on show as it was.
     WhenShown<QInputDialog>([](QInputDialog* chooser) { chooser->reject(); });
     dialog.openImage(zip);
-    QCOMPARE(ui.rows(), 0);
-    QVERIFY(shown.disk()->mapView()->map().tracks.empty());
-    QCOMPARE(shown.disk()->notice(), QStringLiteral("No image is open."));
+    QCOMPARE(ui.rows(), 3);
+    QVERIFY(!shown.disk()->mapView()->map().tracks.empty());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Kestrune - PARTS.D81"));
 
     dialog.openImage(d81);
     ui.chooseMenuItem("&Close");
@@ -315,6 +328,70 @@ void UseTest::findingsLeadToTheirFilesAndSectors() {
     QVERIFY(shown.disk()->isVisible());
     QVERIFY(shown.disk()->sectorTitle()->text().startsWith(
         QStringLiteral("Track 1 ($01), sector 1 ($01): \"second\" (row 2)")));
+    // The finding's sector is shown with its bytes at once.
+    QCOMPARE(shown.disk()->tabs()->currentIndex(), 0);
+    auto* bytes = shown.disk()->findChild<TextPane*>(QStringLiteral("sectorBytes"));
+    QVERIFY(bytes != nullptr && bytes->isVisible() && !bytes->text().empty());
+
+    // Another image: the Follow link button names no link of the last one.
+    auto* follow = shown.disk()->findChild<QPushButton*>(QStringLiteral("followLink"));
+    dialog.openImage(fixture.Write("two.d64", TwoFileDisk()));
+    QVERIFY(!follow->isEnabled());
+    QCOMPARE(follow->text(), QStringLiteral("Fo&llow link"));
+}
+
+void UseTest::actionsThatCannotActAreDisabled() {
+    ShellFixture fixture;
+    MainWindow dialog;
+    Shown shown(dialog);
+    const Ui ui(dialog);
+    MessageRecorder quiet;
+    // Nothing open: nothing to export, save or search; Ctrl+S says nothing and does nothing.
+    for (const char* item : {"&Export...", "&Save File As...", "&Find"})
+        QVERIFY2(!MenuItem(dialog, item)->isEnabled(), item);
+    QTest::keyClick(ui.list, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(quiet.shown.size(), std::size_t{0});
+
+    dialog.openImage(fixture.Write("two.d64", TwoFileDisk()));
+    QTest::keyClick(ui.list, Qt::Key_Down);
+    QCOMPARE(ui.selectedRow(), 0);
+    for (const char* item : {"&Export...", "&Save File As...", "&Find"})
+        QVERIFY2(MenuItem(dialog, item)->isEnabled(), item);
+    // A query typed, then the Disk view: no pane to search, so the box is disabled and empty,
+    // Ctrl+F disabled, Tab passes it by.
+    QTest::keyClick(ui.list, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(ui.search->hasFocus());
+    QTest::keyClicks(ui.search, QStringLiteral("a9"));
+    QTest::keyClick(ui.list, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(shown.disk()->isVisible());
+    QVERIFY(!ui.search->isEnabled());
+    QCOMPARE(ui.search->text(), QString());
+    QVERIFY(!MenuItem(dialog, "&Find")->isEnabled());
+    QVERIFY(!MenuItem(dialog, "&Export...")->isEnabled());
+    QVERIFY(MenuItem(dialog, "&Save File As...")->isEnabled());
+}
+
+void UseTest::aLongStatusIsCutAndItsLinkStaysInside() {
+    ShellFixture fixture;
+    MainWindow dialog;
+    Shown shown(dialog);
+    const Ui ui(dialog);
+    MessageRecorder quiet;
+    // A BASIC loader (10 SYS2061) in a T64 whose header counts wrong: a long status and a link.
+    Bytes loader = testing::BasicProgram(0x0801, {{10, {0x9E, '2', '0', '6', '1'}}});
+    loader.insert(loader.end(), {0xA9, 0x01, 0x60});
+    Bytes tape = testing::T64Archive({testing::TapeFile{"LOADER", 0x82, 0x0801, {}, loader}});
+    tape[0x24] = 7;  // the header claims seven files
+    dialog.resize(dialog.minimumSize());
+    dialog.openImage(fixture.Write("loader.t64", tape));
+    QTest::keyClick(ui.list, Qt::Key_Down);
+    auto* link = dialog.findChild<QLabel*>(QStringLiteral("sysLink"));
+    QVERIFY(link != nullptr && link->isVisible());
+    const QRect status = ui.label(IDC_STATUS)->geometry();
+    QVERIFY(status.contains(link->geometry()));
+    QVERIFY(link->geometry().right() < ui.control(IDC_REVERT)->geometry().left());
+    // The whole status stays the label's text and its tooltip.
+    QCOMPARE(ui.label(IDC_STATUS)->toolTip(), ui.label(IDC_STATUS)->text());
 }
 
 // A sorted directory with a row on show is as it was when its partition is left; the caption

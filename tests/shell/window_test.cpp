@@ -388,13 +388,13 @@ void WindowTest::loadingMessagesAndQuestions() {
         MessageRecorder recorder(c.answers);
         dialog.openImage(c.path);
         QCOMPARE(recorder.Ids(), c.shown);
-        // A refused or declined file leaves the caption of the product alone.
-        QCOMPARE(dialog.windowTitle(), c.result == 0
-                                           ? "Kestrune - " + QFileInfo(c.path).fileName().toUpper()
-                                           : QStringLiteral("Kestrune"));
-        QCOMPARE(Ui(dialog).rows(), 0);
+        // A refused or declined file leaves the image on show as it was, its caption too.
+        QCOMPARE(dialog.windowTitle(),
+                 "Kestrune - " + (c.result == 0 ? QFileInfo(c.path).fileName().toUpper()
+                                                : QStringLiteral("GOOD.D64")));
+        QCOMPARE(Ui(dialog).rows(), c.result == 0 ? 0 : 2);
         // A loaded image, without files, shows its free blocks.
-        QCOMPARE(LabelText(dialog, IDC_BLOCKS_FREE), c.result == 0 ? "664" : "0");
+        if (c.result == 0) QCOMPARE(LabelText(dialog, IDC_BLOCKS_FREE), QStringLiteral("664"));
         QCOMPARE(Ui(dialog).browser->page(), Text(MessagePage(u"Select a file")));
     }
     MessageRecorder recorder;
