@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -64,8 +65,14 @@ PictureView::PictureView(QWidget* parent)
     format_ = new QComboBox(this);
     format_->setObjectName(QStringLiteral("pictureFormat"));
     format_->addItem(tr("Automatic"), QStringLiteral("auto"));
-    for (const kestrune::PictureFormatChoice& format : kestrune::Session::PictureFormats())
+    // The box is as wide as its longest text: "Automatic (" and a format's name.
+    qsizetype longest = 0;
+    for (const kestrune::PictureFormatChoice& format : kestrune::Session::PictureFormats()) {
         format_->addItem(Text(format.name), Latin1(format.key));
+        longest = std::max(longest, tr("Automatic (%1)").arg(Text(format.name)).size());
+    }
+    format_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    format_->setMinimumContentsLength(static_cast<int>(longest) + 1);
     palette_ = new QComboBox(this);
     palette_->setObjectName(QStringLiteral("picturePalette"));
     for (const kestrune::PaletteChoice& palette : palettes_)
@@ -85,8 +92,9 @@ PictureView::PictureView(QWidget* parent)
     }
 
     // Sprites' and characters' colours: background, own colour, the two multicolours.
+    // Two to a line, each box as wide as its longest name ("15 light grey").
     colourRow_ = new QWidget(this);
-    auto* colourLayout = new QHBoxLayout(colourRow_);
+    auto* colourLayout = new QGridLayout(colourRow_);
     colourLayout->setContentsMargins(0, 0, 0, 0);
     const QStringList savedColours =
         Settings().value(QStringLiteral("picture/colours")).toStringList();
@@ -103,17 +111,20 @@ PictureView::PictureView(QWidget* parent)
                               ? savedColours[static_cast<qsizetype>(i)].toInt()
                               : defaults[i];
         box->setCurrentIndex(std::clamp(saved, 0, 15));
+        box->setMinimumWidth(box->sizeHint().width());
         auto* label = new QLabel(colourLabels[i], colourRow_);
         label->setBuddy(box);
-        colourLayout->addWidget(label);
-        colourLayout->addWidget(box);
+        const int line = static_cast<int>(i / 2);
+        const int column = static_cast<int>(i % 2) * 2;
+        colourLayout->addWidget(label, line, column);
+        colourLayout->addWidget(box, line, column + 1);
         colourBoxes_[i] = box;
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             Remember();
             emit coloursChosen(colours());
         });
     }
-    colourLayout->addStretch();
+    colourLayout->setColumnStretch(4, 1);
     colourRow_->hide();
 
     auto* controls = new QHBoxLayout;
