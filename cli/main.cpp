@@ -185,7 +185,7 @@ std::function<int()> SetUpShow(CLI::App* command) {
     command
         ->add_option("--basic", show->basic,
                      "The BASIC dialect of the listing: auto (found from the program, the "
-                     "default), v2, v3.5, v4.0, v7.0, simons or superexpander")
+                     "default), v2, v3.5, v4.0, v7.0, simons, superexpander or visionbasic")
         ->check(CLI::IsMember(dialects));
     command->add_flag("--json", show->json, "Print JSON with all five panes");
     return [=] {

@@ -16,14 +16,16 @@ enum class BasicDialect {
     V70,            // BASIC 7.0 (C128): 3.5's tokens, 0xCE and 0xFE as prefixes of two-byte tokens
     Simons,         // Simons' BASIC (C64): two-byte tokens 0x64 0x01-0x7F
     SuperExpander,  // the VIC-20 Super Expander: tokens 0xCC-0xDD
+    VisionBasic,    // VisionBASIC (C64): tokens 0xCB-0xFB, 0xFC and 0xFF as prefixes
 };
-inline constexpr int kBasicDialectCount = 6;
+inline constexpr int kBasicDialectCount = 7;
 
 // The names kestrune-cli takes and prints, and the names the window shows, by dialect.
 inline constexpr std::array<std::string_view, kBasicDialectCount> kBasicDialectKeys = {
-    "v2", "v3.5", "v4.0", "v7.0", "simons", "superexpander"};
+    "v2", "v3.5", "v4.0", "v7.0", "simons", "superexpander", "visionbasic"};
 inline constexpr std::array<std::string_view, kBasicDialectCount> kBasicDialectNames = {
-    "BASIC V2", "BASIC 3.5", "BASIC 4.0", "BASIC 7.0", "Simons' BASIC", "Super Expander"};
+    "BASIC V2",      "BASIC 3.5",      "BASIC 4.0",  "BASIC 7.0",
+    "Simons' BASIC", "Super Expander", "VisionBASIC"};
 
 // clang-format off
 
@@ -87,6 +89,37 @@ inline constexpr std::array<std::string_view, 127> SimonsTokens = {
     "merge ",    "renumber ", "mem",       "detect ",   "check",     "display ",  "err",       "out",  // 6478-647F
 };
 
+// VisionBASIC 1.1, single-byte tokens 0xCB to 0xFB (0xCB is its status, not V2's go); empty
+// where no keyword is.
+inline constexpr std::array<std::string_view, 49> VisionTokens = {
+    "status",    "error",     "clock ",    "version ",  "",          "whole",     "frac",      "fast",  // CB-D2
+    "slow",      "add ",      "subtract ", "compare ",  "decimal ",  "pass ",     "send ",     "else ",  // D3-DA
+    "loc",       "cls ",      "inc ",      "dec ",      "eor ",      "dup$",      "disk ",     "joy",  // DB-E2
+    "button ",   "plot ",     "line ",     "hline ",    "vline ",    "colors ",   "code ",     "vol ",  // E3-EA
+    "sidclr",    "voice ",    "freq ",     "pulse ",    "wave ",     "adsr ",     "mob ",      "mobcol ",  // EB-F2
+    "mobpat ",   "mobset ",   "mobxy ",    "shape ",    "tag ",      "proc ",     "global",    "local",  // F3-FA
+    "point ",  // FB
+};
+
+// VisionBASIC, the second bytes 0x80 to 0xBC after the prefix 0xFC.
+inline constexpr std::array<std::string_view, 61> VisionTokensFC = {
+    "bank ",     "random ",   "split ",    "join ",     "paddle ",   "padbut ",   "blank ",    "normal ",  // FC80-FC87
+    "poll ",     "panx ",     "pany ",     "cutoff ",   "filter ",   "collision ", "detect ",  "vidloc ",  // FC88-FC8F
+    "charset ",  "uppercase ", "lowercase ", "extended ", "multi ",  "fill ",     "copy ",     "switch ",  // FC90-FC97
+    "stash ",    "fetch ",    "swap ",     "charpat ",  "copyset ",  "bitmap ",   "bmp",       "bmpcol ",  // FC98-FC9F
+    "limits ",   "interrupt ", "catch ",   "halt",      "raster ",   "device ",   "reu",       "long",  // FCA0-FCA7
+    "detext",    "half ",     "double ",   "keypress ", "pause ",    "trap ",     "trend",     "file",  // FCA8-FCAF
+    "start ",    "do ",       "module ",   "resume",    "debug ",    "bytes ",    "strings ",  "variables ",  // FCB0-FCB7
+    "sub",       "dubl",      "label ",    "integer",   "allmobs ",  // FCB8-FCBC
+};
+
+// VisionBASIC, the second bytes 0x80 to 0x92 after the prefix 0xFF: the editor's commands.
+inline constexpr std::array<std::string_view, 19> VisionTokensFF = {
+    "old",       "plist",     "vlist",     "comp ",     "desc ",     "lister",    "dir",       "assem",  // FF80-FF87
+    "basic",     "renum ",    "delete",    "quit",      "exec ",     "llist",     "find ",     "lite",  // FF88-FF8F
+    "gsave ",    "auto",      "prev",  // FF90-FF92
+};
+
 // clang-format on
 
 static_assert(Basic35Tokens.size() == 0xFD - 0xCC + 1);
@@ -95,5 +128,8 @@ static_assert(Basic70TokensFE.size() == 0x26 - 0x02 + 1);
 static_assert(Basic40Tokens.size() == 0xDA - 0xCC + 1);
 static_assert(SuperExpanderTokens.size() == 0xDD - 0xCC + 1);
 static_assert(SimonsTokens.size() == 0x7F);
+static_assert(VisionTokens.size() == 0xFB - 0xCB + 1);
+static_assert(VisionTokensFC.size() == 0xBC - 0x80 + 1);
+static_assert(VisionTokensFF.size() == 0x92 - 0x80 + 1);
 
 }  // namespace kestrune

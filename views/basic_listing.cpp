@@ -89,6 +89,9 @@ struct DialectTables {
     std::array<std::u16string, SuperExpanderTokens.size()> superExpander =
         Widened(SuperExpanderTokens);
     std::array<std::u16string, SimonsTokens.size()> simons = Widened(SimonsTokens);
+    std::array<std::u16string, VisionTokens.size()> vision = Widened(VisionTokens);
+    std::array<std::u16string, VisionTokensFC.size()> visionFC = Widened(VisionTokensFC);
+    std::array<std::u16string, VisionTokensFF.size()> visionFF = Widened(VisionTokensFF);
 };
 
 const DialectTables& Dialects() {
@@ -106,6 +109,10 @@ const std::u16string* TwoByteKeyword(BasicDialect dialect, std::uint8_t b, std::
         keyword = &tables.basic70FE[next - 0x02];
     } else if (dialect == BasicDialect::Simons && b == 0x64 && next >= 0x01 && next <= 0x7F) {
         keyword = &tables.simons[next - 0x01];
+    } else if (dialect == BasicDialect::VisionBasic && b == 0xFC && next >= 0x80 && next <= 0xBC) {
+        keyword = &tables.visionFC[next - 0x80];
+    } else if (dialect == BasicDialect::VisionBasic && b == 0xFF && next >= 0x80 && next <= 0x92) {
+        keyword = &tables.visionFF[next - 0x80];
     }
     return keyword != nullptr && !keyword->empty() ? keyword : nullptr;
 }
@@ -122,6 +129,10 @@ const std::u16string* OneByteKeyword(BasicDialect dialect, std::uint8_t b) {
             return b >= 0xCC && b <= 0xDA ? &tables.basic40[b - 0xCC] : nullptr;
         case BasicDialect::SuperExpander:
             return b >= 0xCC && b <= 0xDD ? &tables.superExpander[b - 0xCC] : nullptr;
+        case BasicDialect::VisionBasic:
+            return b >= 0xCB && b <= 0xFB && !tables.vision[b - 0xCB].empty()
+                       ? &tables.vision[b - 0xCB]
+                       : nullptr;
         case BasicDialect::V2:
         case BasicDialect::Simons:
             return nullptr;
@@ -295,7 +306,8 @@ BasicDialect DetectDialect(std::span<const std::uint8_t> program) {
     const std::int64_t base = ProgramBase(program);
 
     bool simons = false;
-    int highest = 0;  // the highest single-byte token from 0xCC on
+    bool vision = false;  // a two-byte VisionBASIC token, outside quotes and remarks
+    int highest = 0;      // the highest single-byte token from 0xCC on
     std::size_t offset = 0;
     for (std::int64_t address = base;;) {
         const std::int64_t link = word(offset);
@@ -303,11 +315,21 @@ BasicDialect DetectDialect(std::span<const std::uint8_t> program) {
             link - base >= static_cast<std::int64_t>(program.size()))
             break;
         bool quoted = false;
+        bool remark = false;
         const auto end = static_cast<std::size_t>(link - base);
         const std::size_t stop = std::min(end, program.size());
         for (std::size_t i = offset + 4; i < stop; ++i) {
             const std::uint8_t b = program[i];
             if (b == 0x22) quoted = !quoted;
+            if (b == 0x8F && !quoted) remark = true;  // REM
+            // VisionBASIC's prefixes are V2's pi and a graphic character: only a prefix and a
+            // keyword's second byte together, where a keyword may stand, name it.
+            if ((b == 0xFC || b == 0xFF) && !quoted && !remark &&
+                TwoByteKeyword(BasicDialect::VisionBasic, b, at(i + 1)) != nullptr) {
+                vision = true;
+                ++i;
+                continue;
+            }
             // Most bytes are neither a prefix nor a token from 0xCC on.
             if (quoted || (b != 0x64 && b < 0xCC)) continue;
             if (b == 0xCE || b == 0xFE) {
@@ -324,8 +346,9 @@ BasicDialect DetectDialect(std::span<const std::uint8_t> program) {
         offset = end;
         address = link;
     }
-    // Simons' BASIC is a cartridge of the C64, whose programs start at 0x0801.
+    // Simons' BASIC and VisionBASIC are of the C64, whose programs start at 0x0801.
     if (simons && base == 0x0801) return BasicDialect::Simons;
+    if (vision && base == 0x0801) return BasicDialect::VisionBasic;
     if (highest == 0) return BasicDialect::V2;
     switch (base) {
         case 0x1C01:

@@ -184,6 +184,12 @@ TEST(BasicListing, DialectsAreFoundFromTokensAndAddress) {
         {{0xDE}, 0x2001, BasicDialect::V2},
         {{0xE8}, 0x0801, BasicDialect::V2},
         {{0x99, 0x41}, 0x1C01, BasicDialect::V2},  // nothing beyond V2: V2 wherever it is
+        {{0xFC, 0x9D, 0x31}, 0x0801, BasicDialect::VisionBasic},  // bitmap 1
+        {{0xFF, 0x87}, 0x0801, BasicDialect::VisionBasic},        // assem
+        {{0xFC, 0x9D}, 0x1C01, BasicDialect::V2},                 // VisionBASIC is the C64's
+        {{0x41, 0xB2, 0xFF, 0x3A}, 0x0801, BasicDialect::V2},     // a=pi: pi is no prefix here
+        {{0x8F, 0xFC, 0x9D}, 0x0801, BasicDialect::V2},           // graphics in a remark
+        {{0x22, 0xFF, 0x80, 0x22}, 0x0801, BasicDialect::V2},     // inside a string
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.base << " " << int{c.text[0]});
@@ -216,6 +222,16 @@ TEST(BasicListing, DialectKeywords) {
          BasicDialect::Simons,
          "<font color=\"blue\">hires </font><font color=\"blue\">out</font>"},
         {{0x22, 0x64, 0x01, 0x22}, BasicDialect::Simons, "\"D\""},  // inside a string
+        // VisionBASIC: its own single-byte tokens (0xCB is its status, not go), the two
+        // prefixes, and a composite keyword written as its two tokens (bmp clr: bmpclr).
+        {{0xFC, 0x9D, 0x31, 0x3A, 0xE4, 0x3A, 0xCB, 0x3A, 0xFC, 0x9E, 0x9C},
+         BasicDialect::VisionBasic,
+         "<font color=\"blue\">bitmap </font>1:<font color=\"blue\">plot </font>:"
+         "<font color=\"blue\">status</font>:<font color=\"blue\">bmp</font>"
+         "<font color=\"blue\">clr</font>"},
+        {{0xFF, 0x92, 0xFB},
+         BasicDialect::VisionBasic,
+         "<font color=\"blue\">prev</font><font color=\"blue\">point </font>"},
     };
     for (const auto& c : cases) {
         bool notBasic = false;
