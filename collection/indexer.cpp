@@ -42,12 +42,12 @@ std::int64_t ModifiedOf(const fs::directory_entry& entry, std::error_code& error
 using FolderId = std::pair<dev_t, ino_t>;
 
 // Every indexed file under top, its links to folders followed once, in the order of their
-// sorted paths. A folder is known again by its device and inode, which costs one look-up
-// whatever its depth (a canonical path costs a look-up for every folder above it).
+// sorted paths, until cancel is set. A folder is known again by its device and inode, which costs
+// one look-up whatever its depth (a canonical path costs a look-up for every folder above it).
 void Walk(const fs::path& top, std::vector<Candidate>& found, std::set<FolderId>& visited,
-          std::vector<std::string>& problems) {
+          std::vector<std::string>& problems, const std::atomic<bool>* cancel) {
     std::vector<fs::path> pending{top};  // a stack: the next folder to walk last
-    while (!pending.empty()) {
+    while (!pending.empty() && (cancel == nullptr || !cancel->load())) {
         const fs::path folder = std::move(pending.back());
         pending.pop_back();
         struct stat about {};
@@ -101,6 +101,8 @@ constexpr std::size_t kMostBatchBytes = 32 << 20;
 // The most bytes of files that readers hold before they are stored.
 constexpr std::size_t kMostHeldBytes = 2 * kMostBatchBytes;
 constexpr auto kMostBatchAge = std::chrono::milliseconds(500);
+// How often a wait for a file being read looks whether the run was cancelled.
+constexpr auto kCancelCheck = std::chrono::milliseconds(20);
 
 std::size_t BytesOf(const FileRecord& record) {
     std::size_t bytes = 0;
@@ -138,7 +140,7 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
         std::error_code error;
         if (fs::is_directory(path, error)) {
             const std::size_t before = found.size();
-            Walk(path, found, visited, summary.problems);
+            Walk(path, found, visited, summary.problems, cancel);
             std::string folder = path.string();
             if (folder.back() != '/') folder += '/';
             std::vector<std::string>& present = folders[folder];
@@ -154,9 +156,19 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
         }
     }
 
+    const auto cancelled = [&] { return cancel != nullptr && cancel->load(); };
+    // A walk that was cancelled found only some of the files: nothing is forgotten.
+    if (cancelled()) {
+        summary.cancelled = true;
+        return summary;
+    }
     // The files to read; the rest are indexed as they are.
     std::vector<Candidate> toRead;
     for (Candidate& candidate : found) {
+        if (cancelled()) {
+            summary.cancelled = true;
+            return summary;
+        }
         if (const std::optional<IndexedFile> held =
                 catalog.CurrentCounts(candidate.path, candidate.size, candidate.modified)) {
             ++summary.unchanged;
@@ -250,13 +262,24 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
             {
                 std::unique_lock lock(mutex);
                 const auto ready = [&] { return records[i].has_value(); };
-                if (batch.empty()) {
-                    changed.wait(lock, ready);
-                } else if (!changed.wait_until(lock, batchStart + kMostBatchAge, ready)) {
+                // Waits for the file's record; false when the run is cancelled meanwhile (a
+                // reader may take a while over a large file).
+                const auto arrived = [&] {
+                    while (!changed.wait_for(lock, kCancelCheck, ready)) {
+                        if (cancelled()) return false;
+                    }
+                    return true;
+                };
+                if (!batch.empty() &&
+                    !changed.wait_until(lock, batchStart + kMostBatchAge, ready)) {
                     lock.unlock();
                     store();
                     lock.lock();
-                    changed.wait(lock, ready);
+                }
+                if (!arrived()) {
+                    stop = true;
+                    summary.cancelled = true;
+                    break;
                 }
                 record = std::move(*records[i]);
                 records[i].reset();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "collection/catalog.h"
 #include "collection/file_record.h"
 #include "collection/hashes.h"
+#include "collection/indexer.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/format_builders.h"
 
@@ -168,6 +170,21 @@ TEST(Catalog, ChangesAndLeavingFilesAndTwoUsersAtOnce) {
     EXPECT_EQ(catalog.ForgetMissing(dir.path().string() + "/", {files[1].string()}), 1u);
     EXPECT_TRUE(reader.Find(Query([](CatalogQuery& q) { q.name = "hello"; })).empty());
     EXPECT_EQ(reader.Find(Query([](CatalogQuery& q) { q.name = "code"; })).size(), 1u);
+}
+
+TEST(Catalog, ACancelledRunForgetsNothing) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir / "disks");
+    Folder(dir / "disks");
+    Catalog catalog = OpenOrFail(dir / "index.sqlite");
+    const std::vector<std::string> folder = {(dir / "disks").string()};
+    EXPECT_EQ(IndexPaths(catalog, folder, 2, nullptr).images, 3u);
+    // Cancelled before its walk ends: it has seen no file, and so forgets none.
+    const std::atomic<bool> cancel{true};
+    const IndexSummary cancelled = IndexPaths(catalog, folder, 2, nullptr, &cancel);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.removed, 0u);
+    EXPECT_EQ(catalog.Find(Query([](CatalogQuery& q) { q.name = "code"; })).size(), 2u);
 }
 
 TEST(Catalog, WhatTheCollectionHoldsMoreThanOnce) {
