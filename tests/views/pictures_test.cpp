@@ -113,7 +113,7 @@ TEST(PicturesTest, PackedFormsAreNamedWhenTheyUnpackToAWholePicture) {
     EXPECT_EQ(DrawPicture(Format("amica"), 0x4000, trailing).note,
               u"3 bytes after the end mark are not read.");
     // Without its end mark an Amica stream names nothing, however much it gives.
-    trailing.resize(trailing.size() - 5);
+    trailing.erase(trailing.end() - 5, trailing.end());
     EXPECT_EQ(DetectPicture(0x4000, trailing), nullptr);
 
     // Round trip: the packed picture draws as the unpacked one.
