@@ -20,6 +20,7 @@
 #include "cli/collection_commands.h"
 #include "cli/commands.h"
 #include "collection/catalog.h"
+#include "text/byte_pattern.h"
 #include "text/unicode.h"
 #include "viewer/row_texts.h"
 #include "viewer/session.h"

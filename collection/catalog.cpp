@@ -19,6 +19,7 @@
 
 #include "collection/file_record.h"
 #include "collection/hashes.h"
+#include "text/byte_pattern.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
 
@@ -209,34 +210,6 @@ std::string LongestLiteral(std::string_view glob) {
     return run.size() > longest.size() ? run : longest;
 }
 
-int HexDigit(char c) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// Whether pattern occurs in bytes: the first byte it fixes is looked for with memchr.
-bool Holds(std::span<const std::uint8_t> bytes, const std::vector<int>& pattern) {
-    if (bytes.size() < pattern.size()) return false;
-    const auto fixed = std::find_if(pattern.begin(), pattern.end(), [](int b) { return b >= 0; });
-    if (fixed == pattern.end()) return true;
-    const std::size_t k = static_cast<std::size_t>(fixed - pattern.begin());
-    const std::size_t last = bytes.size() - pattern.size();
-    const auto* data = bytes.data();
-    for (std::size_t start = 0; start <= last;) {
-        const void* found = std::memchr(data + start + k, *fixed, last - start + 1);
-        if (found == nullptr) return false;
-        start = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data) - k;
-        bool all = true;
-        for (std::size_t i = 0; i < pattern.size() && all; ++i)
-            all = pattern[i] < 0 || data[start + i] == pattern[i];
-        if (all) return true;
-        ++start;
-    }
-    return false;
-}
-
 std::string PartitionText(const std::vector<int>& rows) {
     std::string text;
     for (const int row : rows)
@@ -272,26 +245,6 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xFFFF)
         return std::nullopt;
     return static_cast<std::uint16_t>(value);
-}
-
-std::optional<std::vector<int>> ParseBytePattern(std::string_view text) {
-    std::string digits;
-    for (const char c : text) {
-        if (c != ' ') digits += c;
-    }
-    if (digits.empty() || digits.size() % 2 != 0) return std::nullopt;
-    std::vector<int> pattern;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        if (digits[i] == '?' && digits[i + 1] == '?') {
-            pattern.push_back(-1);
-            continue;
-        }
-        const int high = HexDigit(digits[i]);
-        const int low = HexDigit(digits[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        pattern.push_back(high * 16 + low);
-    }
-    return pattern;
 }
 
 struct Catalog::Database {
@@ -636,7 +589,7 @@ std::vector<std::int64_t> ContentsHolding(const std::string& path, std::int64_t 
     Statement contents(db, "SELECT id, data FROM contents WHERE id BETWEEN ? AND ?");
     contents.Bind(1, first).Bind(2, last);
     while (contents.Step()) {
-        if (Holds(contents.Blob(1), pattern)) found.push_back(contents.Integer(0));
+        if (FindBytePattern(contents.Blob(1), pattern)) found.push_back(contents.Integer(0));
     }
     return found;
 }

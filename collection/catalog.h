@@ -38,10 +38,6 @@ struct CatalogQuery {
     std::size_t limit = 0;  // 0 for every hit
 };
 
-// A byte pattern as typed: two hexadecimal digits a byte, ?? for any byte, spaces anywhere
-// ("a9 ?? 8d"); nothing for anything else or an empty pattern.
-std::optional<std::vector<int>> ParseBytePattern(std::string_view text);
-
 // A load address as typed: $c000, 0xc000 or decimal; nothing for anything else or past $FFFF.
 std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "shell/table_rows_model.h"
+#include "text/byte_pattern.h"
 #include "text/number_text.h"
 
 using namespace kestrune;

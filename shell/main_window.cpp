@@ -46,6 +46,7 @@
 #include "shell/progress_writer.h"
 #include "shell/split_handle.h"
 #include "shell/text_pane.h"
+#include "text/byte_pattern.h"
 #include "text/text_sink.h"
 #include "text/unicode.h"
 #include "viewer/view_table.h"
@@ -1260,7 +1261,7 @@ void MainWindow::search() {
         return;
     }
     std::optional<std::vector<int>> bytes;
-    if (visible_ == ViewHex) bytes = BytePattern(query);
+    if (visible_ == ViewHex) bytes = ParseBytePattern(query);
     hits_ = bytes ? session_.FindBytesInHexPane(*bytes) : FindText(searched_->text(), query);
     searched_->setMatches(hits_.ranges);
     // The next match from the top of the pane on, or the first.

@@ -1,5 +1,5 @@
-// Finding what the user types into the search box in the text of a pane, or, in the HEX/ASCII
-// view, the bytes that a query of hexadecimal pairs names.
+// Finding what the user types into the search box in the text of a pane (the HEX/ASCII view's
+// bytes are found through text/byte_pattern.h).
 #pragma once
 
 #include <cstdint>
@@ -29,13 +29,5 @@ struct SearchHits {
 // Every place query stands in text, the letters A to Z matching either case, left to right and
 // not overlapping. An empty query finds nothing.
 SearchHits FindText(std::u16string_view text, std::u16string_view query);
-
-// A query of hexadecimal byte pairs, spaces between them or not, "??" for any byte: the bytes
-// it names (-1 for any), or nothing when the query is not such a list.
-std::optional<std::vector<int>> BytePattern(std::u16string_view query);
-
-// The positions in bytes where pattern matches, left to right and not overlapping.
-std::vector<std::size_t> FindBytes(std::span<const std::uint8_t> bytes,
-                                   const std::vector<int>& pattern);
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #include "image/path_names.h"
 #include "image/recognition.h"
 #include "image/volume.h"
+#include "text/byte_pattern.h"
 #include "text/charsets.h"
 #include "text/number_text.h"
 #include "text/unicode.h"

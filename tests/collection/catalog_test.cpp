@@ -13,6 +13,7 @@
 #include "collection/hashes.h"
 #include "collection/indexer.h"
 #include "tests/support/disk_builder.h"
+#include "text/byte_pattern.h"
 #include "tests/support/format_builders.h"
 
 namespace kestrune {

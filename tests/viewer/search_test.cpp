@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "text/byte_pattern.h"
 #include "views/hex_dump.h"
 
 namespace kestrune {
@@ -30,7 +31,7 @@ TEST(Search, BytePatterns) {
         {u"a?", std::nullopt},
     };
     for (const auto& [query, pattern] : cases)
-        EXPECT_EQ(BytePattern(query), pattern);
+        EXPECT_EQ(ParseBytePattern(query), pattern);
     const std::vector<std::uint8_t> bytes = {0xA9, 0x00, 0x8D, 0xA9, 0x01, 0x8D, 0xA9};
     EXPECT_EQ(FindBytes(bytes, {0xA9, -1, 0x8D}), (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(FindBytes(bytes, {0xA9}), (std::vector<std::size_t>{0, 3, 6}));
