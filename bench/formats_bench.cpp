@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "disk/disk_analysis.h"
 #include "image/cbm_directory.h"
 #include "image/d81.h"
 #include "image/directory.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/format_builders.h"
-#include "viewer/disk_analysis.h"
 #include "viewer/row_texts.h"
 #include "viewer/session.h"
 

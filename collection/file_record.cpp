@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "disk/disk_analysis.h"
 #include "image/file_chain.h"
 #include "image/loader.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
-#include "viewer/disk_analysis.h"
 #include "viewer/row_texts.h"
 #include "viewer/show_row.h"
 #include "views/basic_listing.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "disk/disk_analysis.h"
 #include "image/arc_archive.h"
 #include "image/archive.h"
 #include "image/cmd_disk.h"
@@ -20,7 +21,6 @@
 #include "image/recognition.h"
 #include "image/t64_archive.h"
 #include "image/tap_tape.h"
-#include "viewer/disk_analysis.h"
 #include "viewer/show_row.h"
 
 using namespace kestrune;

@@ -8,11 +8,11 @@
 #include <string>
 #include <tuple>
 
+#include "disk/disk_analysis.h"
 #include "image/directory.h"
 #include "image/geometry.h"
 #include "text/number_text.h"
 #include "viewer/address_entry.h"
-#include "viewer/disk_analysis.h"
 #include "viewer/row_texts.h"
 #include "viewer/show_row.h"
 #include "viewer/sorting.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "viewer/disk_map.h"
+#include "disk/disk_map.h"
 
 class DiskMapView : public QWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "disk/disk_analysis.h"
 #include "image/geos_convert.h"
 #include "image/loader.h"
 #include "image/path_names.h"
@@ -15,7 +16,6 @@
 #include "text/number_text.h"
 #include "text/unicode.h"
 #include "viewer/address_entry.h"
-#include "viewer/disk_analysis.h"
 #include "viewer/show_row.h"
 #include "viewer/sorting.h"
 #include "views/assembly_source.h"

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "disk/disk_map.h"
 #include "text/marked_text.h"
 #include "text/message.h"
 #include "text/text_sink.h"
-#include "viewer/disk_map.h"
 #include "viewer/file_export.h"
 #include "viewer/picture_pane.h"
 #include "viewer/row_texts.h"

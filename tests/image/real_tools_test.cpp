@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "disk/disk_analysis.h"
 #include "image/directory.h"
 #include "image/file_chain.h"
 #include "image/loader.h"
@@ -15,7 +16,6 @@
 #include "tests/support/printers.h"
 #include "tests/support/row_texts.h"
 #include "text/unicode.h"
-#include "viewer/disk_analysis.h"
 
 namespace kestrune {
 namespace {

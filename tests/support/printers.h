@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "disk/disk_map.h"
 #include "text/unicode.h"
 #include "viewer/cell_text.h"
-#include "viewer/disk_map.h"
 
 namespace kestrune {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "disk/disk_map.h"
 #include "image/volume.h"
-#include "viewer/disk_map.h"
 
 namespace kestrune {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "disk/disk_analysis.h"
 #include "image/directory.h"
 #include "image/recognition.h"
 #include "tests/support/disk_builder.h"
 #include "tests/support/format_builders.h"
 #include "tests/support/printers.h"
-#include "viewer/disk_analysis.h"
 
 namespace kestrune {
 namespace {

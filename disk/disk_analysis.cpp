@@ -1,4 +1,4 @@
-#include "viewer/disk_analysis.h"
+#include "disk/disk_analysis.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "text/charsets.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
-#include "viewer/row_texts.h"
 
 namespace kestrune {
 
@@ -308,14 +308,16 @@ class Analyser {
   private:
     static std::u16string Place(Position at) { return kestrune::Place(at.track, at.sector); }
 
-    // A row's file name as the list shows it, without its trailing spaces.
+    // A row's file name as the list shows it (its bytes through the PETSCII table, the GEOS one
+    // on a GEOS disk), without its trailing spaces.
     std::u16string ListName(int row) const {
-        RowTexts texts;
-        FormatRow(entries_[static_cast<std::size_t>(row - 1)], volume_.disk.isGeosDisk, texts);
-        std::u16string_view name = texts[ColumnFileName];
+        const char16_t* const table = volume_.disk.isGeosDisk ? GeosNameTable : PetsciiTable;
+        std::u16string name;
+        for (const std::uint8_t byte : entries_[static_cast<std::size_t>(row - 1)].name)
+            name += table[byte];
         while (!name.empty() && name.back() == u' ')
-            name.remove_suffix(1);
-        return std::u16string(name);
+            name.pop_back();
+        return name;
     }
 
     void Add(std::string_view kind, Position at, const RowSet& rows, std::u16string text) {
