@@ -21,6 +21,7 @@
 #include "cli/commands.h"
 #include "collection/catalog.h"
 #include "text/byte_pattern.h"
+#include "text/parsing.h"
 #include "text/unicode.h"
 #include "viewer/row_texts.h"
 #include "viewer/session.h"

@@ -17,43 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "collection/catalog_query.h"
 #include "collection/file_record.h"
 
 namespace kestrune {
 
 // The version of the layout this program writes (PRAGMA user_version).
 inline constexpr int kCatalogVersion = 2;
-
-struct CatalogQuery {
-    std::optional<std::string> folder;  // files under it (absolute, ending in '/') only
-    std::optional<std::string> name;    // a glob (*, ?) or, without one, any part of the name
-    std::optional<std::uint16_t> load;
-    std::optional<std::string> type;    // "prg", "seq", ...
-    std::optional<std::string> format;  // "d64", "t64", ...
-    std::optional<std::string> sha1;    // of the file's bytes, in hexadecimal
-    std::optional<std::string> sha256;
-    std::optional<std::string> text;  // any part of the file's listing or text, in any case
-    // Bytes the file holds one after the other, -1 for any byte.
-    std::optional<std::vector<int>> bytes;
-    std::size_t limit = 0;  // 0 for every hit
-};
-
-// A load address as typed: $c000, 0xc000 or decimal; nothing for anything else or past $FFFF.
-std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
-
-struct CatalogHit {
-    std::string image;  // the file's absolute path
-    std::optional<std::string> member;
-    std::vector<int> partition;
-    int row = 0;  // 1-based, in directory order
-    std::string name;
-    std::string type;
-    int blocks = 0;
-    std::optional<int> load;
-    std::uint64_t size = 0;
-    std::string sha1;
-    std::string sha256;
-};
 
 // An image indexed under a folder: a file, an archive's member, or a partition in either.
 struct FolderImage {

@@ -20,6 +20,7 @@
 #include "shell/table_rows_model.h"
 #include "text/byte_pattern.h"
 #include "text/number_text.h"
+#include "text/parsing.h"
 
 using namespace kestrune;
 

@@ -1,8 +1,11 @@
-// Reading numbers out of typed text exactly as the C library and the Windows shell read them.
+// Reading numbers and bytes out of typed text: exactly as the C library and the Windows shell read
+// them for the start-address box, and as the collection's find takes them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kestrune {
 
@@ -32,5 +35,12 @@ std::int32_t ParseHexadecimalLong(std::u16string_view text);
 // digits up to the first other character; anything else is 0. Digits beyond the 32-bit range wrap
 // around.
 std::int32_t ParseDecimalInt(std::u16string_view text);
+
+// A load address as typed: $c000, 0xc000 or decimal; nothing for anything else or past $FFFF.
+std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
+
+// Bytes as an even number of hexadecimal digits in either case, nothing between them (a digest);
+// nothing for anything else.
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text);
 
 }  // namespace kestrune

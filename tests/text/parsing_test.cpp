@@ -36,5 +36,22 @@ TEST(Parsing, DecimalReadsLikeStrToInt) {
         EXPECT_EQ(ParseDecimalInt(text), value) << Utf16ToUtf8(text);
 }
 
+TEST(Parsing, LoadAddressTakesDollarZeroXOrDecimalUpToFFFF) {
+    const std::pair<std::string_view, std::optional<std::uint16_t>> cases[] = {
+        {"$c000", 0xC000}, {"0xC000", 0xC000}, {"49152", 49152}, {"$ffff", 0xFFFF},
+        {"$10000", {}},    {"65536", {}},      {"", {}},         {"$", {}},
+        {"0x", {}},        {"12x", {}},        {"-1", {}},       {" 12", {}},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseLoadAddress(text), value) << text;
+}
+
+TEST(Parsing, HexBytesAreDigitPairsWithNothingBetween) {
+    EXPECT_EQ(ParseHexBytes("00Ff7a"), (std::vector<std::uint8_t>{0x00, 0xFF, 0x7A}));
+    EXPECT_EQ(ParseHexBytes(""), std::vector<std::uint8_t>{});
+    for (const std::string_view text : {"0", "0g", "00 ff", "\xc3\xa9"})
+        EXPECT_FALSE(ParseHexBytes(text)) << text;
+}
+
 }  // namespace
 }  // namespace kestrune
