@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -103,28 +102,24 @@ std::string HexWord(int value) {
     return Utf16ToUtf8(text);
 }
 
-ordered_json HitJson(const CatalogHit& hit) {
-    return {{"image", hit.image},
-            {"member", hit.member ? ordered_json(*hit.member) : ordered_json()},
-            {"partition", hit.partition},
-            {"row", hit.row},
-            {"name", hit.name},
-            {"type", hit.type},
-            {"blocks", hit.blocks},
-            {"load", hit.load ? ordered_json(*hit.load) : ordered_json()},
-            {"size", hit.size},
-            {"sha1", hit.sha1},
-            {"sha256", hit.sha256}};
+// A place's four fields, the file's name after them.
+ordered_json PlaceJson(const Place& place, const std::string& name) {
+    return {{"image", place.image},
+            {"member", place.member ? ordered_json(*place.member) : ordered_json()},
+            {"partition", place.partition},
+            {"row", place.row},
+            {"name", name}};
 }
 
-// Where a file lies, as find prints it: the image, the member, the partitions.
-std::string PlaceText(const std::string& image, const std::optional<std::string>& member,
-                      const std::vector<int>& partition) {
-    std::string text = Shown(image);
-    if (member) text += " (" + Shown(*member) + ")";
-    for (std::size_t i = 0; i < partition.size(); ++i)
-        text += (i == 0 ? " > " : ",") + std::to_string(partition[i]);
-    return text;
+ordered_json HitJson(const CatalogHit& hit) {
+    ordered_json json = PlaceJson(hit.place, hit.name);
+    json["type"] = hit.type;
+    json["blocks"] = hit.blocks;
+    json["load"] = hit.load ? ordered_json(*hit.load) : ordered_json();
+    json["size"] = hit.size;
+    json["sha1"] = hit.sha1;
+    json["sha256"] = hit.sha256;
+    return json;
 }
 
 }  // namespace
@@ -182,8 +177,8 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
         return kOk;
     }
     for (const CatalogHit& hit : hits) {
-        out << PlaceText(hit.image, hit.member, hit.partition) << ": " << hit.row << " \""
-            << hit.name << "\" " << hit.type << ' ' << hit.blocks;
+        out << Shown(PlaceLabel(hit.place)) << ": " << hit.place.row << " \"" << hit.name << "\" "
+            << hit.type << ' ' << hit.blocks;
         if (hit.load) out << ' ' << HexWord(*hit.load);
         out << '\n';
     }
@@ -205,12 +200,7 @@ int RunDupes(const DupesOptions& options, std::ostream& out, std::ostream& err) 
         for (const DuplicateFile& file : found.files) {
             ordered_json places = ordered_json::array();
             for (const DuplicatePlace& place : file.places) {
-                places.push_back(
-                    {{"image", place.image},
-                     {"member", place.member ? ordered_json(*place.member) : ordered_json()},
-                     {"partition", place.partition},
-                     {"row", place.row},
-                     {"name", place.name}});
+                places.push_back(PlaceJson(place.place, place.name));
             }
             files.push_back({{"sha256", file.sha256}, {"size", file.size}, {"places", places}});
         }
@@ -233,8 +223,8 @@ int RunDupes(const DupesOptions& options, std::ostream& out, std::ostream& err) 
     for (const DuplicateFile& file : found.files) {
         out << "  " << file.sha256 << ", " << Grouped(file.size) << " bytes:\n";
         for (const DuplicatePlace& place : file.places)
-            out << "    " << PlaceText(place.image, place.member, place.partition) << ": "
-                << place.row << " \"" << place.name << "\"\n";
+            out << "    " << Shown(PlaceLabel(place.place)) << ": " << place.place.row << " \""
+                << place.name << "\"\n";
     }
     out << '\n';
     classes("Images holding the same files", found.filesets);

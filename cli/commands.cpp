@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +12,7 @@
 #include "cli/png_file.h"
 #include "cli/utf8_output.h"
 #include "text/unicode.h"
+#include "viewer/place.h"
 #include "viewer/session.h"
 #include "viewer/view_table.h"
 
@@ -63,20 +63,6 @@ void WriteNames(std::ostream& err, const std::vector<std::string>& names) {
         err << "  " << i + 1 << ": " << Shown(names[i]) << '\n';
 }
 
-// The member that --member names: by its name, or else by its number from 1.
-std::optional<std::size_t> MemberNamed(const std::vector<std::string>& names,
-                                       const std::string& wanted) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == wanted) return i;
-    }
-    std::size_t number = 0;
-    const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
-    if (error == std::errc() && end == wanted.data() + wanted.size() && number >= 1 &&
-        number <= names.size())
-        return number - 1;
-    return std::nullopt;
-}
-
 // Opens the image options name, telling through reporter; the exit code when it is not opened.
 std::optional<int> OpenImage(Session& session, const ImageOptions& options, Reporter& reporter,
                              std::ostream& err) {
@@ -97,12 +83,10 @@ std::optional<int> OpenImage(Session& session, const ImageOptions& options, Repo
         return std::nullopt;
     };
     if (!session.Open(options.image, std::ref(reporter), choose)) return kNotShown;
-    for (const int row : options.partitions) {
-        if (!session.OpenPartition(row - 1)) {
-            err << "kestrune-cli: row " << row << " of " << Shown(session.FileName())
-                << " is no partition that holds a directory\n";
-            return kNotShown;
-        }
+    if (const std::optional<int> row = OpenPartitions(session, options.partitions)) {
+        err << "kestrune-cli: row " << *row << " of " << Shown(session.FileName())
+            << " is no partition that holds a directory\n";
+        return kNotShown;
     }
     return std::nullopt;
 }

@@ -308,9 +308,9 @@ std::vector<FolderImage> Catalog::ImagesUnder(const std::string& folder) const {
     std::vector<FolderImage> images;
     while (statement.Step()) {
         FolderImage& image = images.emplace_back();
-        image.path = statement.Text(0);
-        if (!statement.IsNull(1)) image.member = statement.Text(1);
-        image.partition = PartitionRows(statement.Text(2));
+        image.place.image = statement.Text(0);
+        if (!statement.IsNull(1)) image.place.member = statement.Text(1);
+        image.place.partition = PartitionRows(statement.Text(2));
         image.format = statement.Text(3);
         image.diskName = statement.Text(4);
         if (!statement.IsNull(5)) image.error = statement.Text(5);

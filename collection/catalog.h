@@ -27,9 +27,7 @@ inline constexpr int kCatalogVersion = 2;
 
 // An image indexed under a folder: a file, an archive's member, or a partition in either.
 struct FolderImage {
-    std::string path;  // the file's absolute path
-    std::optional<std::string> member;
-    std::vector<int> partition;
+    Place place;  // by the file's absolute path; row 0
     std::string format;
     std::string diskName;
     std::size_t files = 0;
@@ -37,10 +35,7 @@ struct FolderImage {
 };
 
 struct DuplicatePlace {
-    std::string image;
-    std::optional<std::string> member;
-    std::vector<int> partition;
-    int row = 0;
+    Place place;
     std::string name;
 };
 
@@ -50,8 +45,7 @@ struct DuplicateFile {
     std::vector<DuplicatePlace> places;
 };
 
-// What a collection holds more than once. Images are named by their file, "/" and the member in
-// it, and " > " and the partition rows they lie in.
+// What a collection holds more than once. Images are named by their places' labels.
 struct Duplicates {
     std::vector<std::vector<std::string>> images;    // byte for byte the same
     std::vector<DuplicateFile> files;                // in two places or more

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "collection/catalog.h"
 #include "collection/catalog_database.h"
@@ -8,13 +10,10 @@ namespace kestrune {
 
 namespace {
 
-// An image as dupes names it: its file, the member in it, the partitions it lies in.
-std::string ImageLabel(const std::string& path, const std::optional<std::string>& member,
+// An image as dupes names it: its place's label.
+std::string ImageLabel(std::string path, std::optional<std::string> member,
                        const std::string& partition) {
-    std::string label = path;
-    if (member) label += "/" + *member;
-    if (!partition.empty()) label += " > " + partition;
-    return label;
+    return PlaceLabel({std::move(path), std::move(member), PartitionRows(partition), 0});
 }
 
 }  // namespace
@@ -59,10 +58,10 @@ Duplicates Catalog::FindDuplicates(int minBlocks) const {
             }
             previous = sha256;
             DuplicatePlace& place = found.files.back().places.emplace_back();
-            place.image = files.Text(2);
-            if (!files.IsNull(3)) place.member = files.Text(3);
-            place.partition = PartitionRows(files.Text(4));
-            place.row = static_cast<int>(files.Integer(5));
+            place.place.image = files.Text(2);
+            if (!files.IsNull(3)) place.place.member = files.Text(3);
+            place.place.partition = PartitionRows(files.Text(4));
+            place.place.row = static_cast<int>(files.Integer(5));
             place.name = files.Text(6);
         }
         // A file the block limit left in one place only is no duplicate.

@@ -230,10 +230,10 @@ void Catalog::Each(const CatalogQuery& query,
     CatalogHit hit;
     while (statement.Step()) {
         hit = {};
-        hit.image = statement.Text(0);
-        if (!statement.IsNull(1)) hit.member = statement.Text(1);
-        hit.partition = PartitionRows(statement.Text(2));
-        hit.row = static_cast<int>(statement.Integer(3));
+        hit.place.image = statement.Text(0);
+        if (!statement.IsNull(1)) hit.place.member = statement.Text(1);
+        hit.place.partition = PartitionRows(statement.Text(2));
+        hit.place.row = static_cast<int>(statement.Integer(3));
         hit.name = statement.Text(4);
         hit.type = statement.Text(5);
         hit.blocks = static_cast<int>(statement.Integer(6));

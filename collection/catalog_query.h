@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/place.h"
+
 namespace kestrune {
 
 struct CatalogQuery {
@@ -24,10 +26,7 @@ struct CatalogQuery {
 };
 
 struct CatalogHit {
-    std::string image;  // the file's absolute path
-    std::optional<std::string> member;
-    std::vector<int> partition;
-    int row = 0;  // 1-based, in directory order
+    Place place;  // its image by the file's absolute path, and its row
     std::string name;
     std::string type;
     int blocks = 0;

@@ -321,13 +321,10 @@ void CollectionPane::ShowAnswer(const CollectionAnswer& answer) {
     }
 }
 
-QString CollectionPane::Label(const std::string& path, const std::optional<std::string>& member,
-                              const std::vector<int>& partition) const {
-    QString label = FromPath(path.starts_with(folder_) ? path.substr(folder_.size()) : path);
-    if (member) label += QLatin1Char('/') + FromUtf8(*member);
-    for (const int row : partition)
-        label += QStringLiteral(" > %1").arg(row);
-    return label;
+QString CollectionPane::Label(const Place& place) const {
+    Place under = place;
+    if (under.image.starts_with(folder_)) under.image.erase(0, folder_.size());
+    return FromPath(PlaceLabel(under));
 }
 
 void CollectionPane::ShowImages(std::vector<FolderImage> images) {
@@ -341,8 +338,7 @@ void CollectionPane::ShowImages(std::vector<FolderImage> images) {
     imageRows_ = std::move(images);
     if (was) {
         for (std::size_t i = 0; i < imageRows_.size(); ++i) {
-            if (imageRows_[i].path == was->path && imageRows_[i].member == was->member &&
-                imageRows_[i].partition == was->partition) {
+            if (imageRows_[i].place == was->place) {
                 chosen = i;
                 break;
             }
@@ -351,14 +347,14 @@ void CollectionPane::ShowImages(std::vector<FolderImage> images) {
     images_->Show(static_cast<int>(imageRows_.size()), [this](int row, int column, int role) {
         const FolderImage& image = imageRows_[static_cast<std::size_t>(row)];
         if (role == Qt::ToolTipRole) {
-            const QString label = Label(image.path, image.member, image.partition);
+            const QString label = Label(image.place);
             return QVariant(image.error ? label + QLatin1Char('\n') + FromUtf8(*image.error)
                                         : label);
         }
         if (role != Qt::DisplayRole) return QVariant();
         switch (column) {
             case 0:
-                return QVariant(Label(image.path, image.member, image.partition));
+                return QVariant(Label(image.place));
             case 1:
                 return QVariant(FromUtf8(image.format).toUpper());
             case 2:
@@ -377,12 +373,11 @@ void CollectionPane::ShowHits(std::vector<CatalogHit> hits) {
     if (hitRows_.size() > kMostHits) hitRows_.resize(kMostHits);
     hits_->Show(static_cast<int>(hitRows_.size()), [this](int row, int column, int role) {
         const CatalogHit& hit = hitRows_[static_cast<std::size_t>(row)];
-        if (role == Qt::ToolTipRole && column == 0)
-            return QVariant(Label(hit.image, hit.member, hit.partition));
+        if (role == Qt::ToolTipRole && column == 0) return QVariant(Label(hit.place));
         if (role != Qt::DisplayRole) return QVariant();
         switch (column) {
             case 0:
-                return QVariant(Label(hit.image, hit.member, hit.partition));
+                return QVariant(Label(hit.place));
             case 1:
                 return QVariant(FromUtf8(hit.name));
             case 2:
@@ -399,12 +394,13 @@ void CollectionPane::ShowHits(std::vector<CatalogHit> hits) {
 void CollectionPane::ShowDuplicates(const Duplicates& duplicates) {
     showing_ = true;
     duplicates_->clear();
+    duplicatePlaces_.clear();
     // The index may hold other folders too: only the places in this one count.
     std::size_t found = 0;
     for (const DuplicateFile& file : duplicates.files) {
         std::vector<const DuplicatePlace*> here;
         for (const DuplicatePlace& place : file.places) {
-            if (place.image.starts_with(folder_)) here.push_back(&place);
+            if (place.place.image.starts_with(folder_)) here.push_back(&place);
         }
         if (here.size() < 2 || ++found > kMostDuplicates) continue;
         auto* group = new QTreeWidgetItem(duplicates_);
@@ -417,14 +413,9 @@ void CollectionPane::ShowDuplicates(const Duplicates& duplicates) {
             const DuplicatePlace& place = *in;
             auto* item = new QTreeWidgetItem(group);
             item->setText(0, FromUtf8(place.name));
-            item->setText(1, Label(place.image, place.member, place.partition));
-            item->setData(0, Qt::UserRole, FromPath(place.image));
-            item->setData(1, Qt::UserRole, place.member ? FromUtf8(*place.member) : QVariant());
-            QVariantList rows;
-            for (const int row : place.partition)
-                rows << row;
-            item->setData(0, Qt::UserRole + 1, rows);
-            item->setData(1, Qt::UserRole + 1, place.row);
+            item->setText(1, Label(place.place));
+            item->setData(0, Qt::UserRole, static_cast<qulonglong>(duplicatePlaces_.size()));
+            duplicatePlaces_.push_back(place.place);
         }
     }
     duplicates_->resizeColumnToContents(0);
@@ -452,22 +443,15 @@ void CollectionPane::ShowIndexed(const QString& summary, const QStringList& prob
 
 void CollectionPane::ChooseImage(int row) {
     const FolderImage& image = imageRows_[static_cast<std::size_t>(row)];
-    emit placeChosen({FromPath(image.path), image.member, image.partition, 0});
+    emit placeChosen(image.place);
 }
 
 void CollectionPane::ChooseHit(int row) {
     const CatalogHit& hit = hitRows_[static_cast<std::size_t>(row)];
-    emit placeChosen({FromPath(hit.image), hit.member, hit.partition, hit.row});
+    emit placeChosen(hit.place);
 }
 
 void CollectionPane::ChoosePlace(QTreeWidgetItem* item) {
     if (item->parent() == nullptr) return;
-    CollectionPlace place;
-    place.path = item->data(0, Qt::UserRole).toString();
-    if (const QVariant member = item->data(1, Qt::UserRole); member.isValid())
-        place.member = member.toString().toStdString();
-    for (const QVariant& row : item->data(0, Qt::UserRole + 1).toList())
-        place.partition.push_back(row.toInt());
-    place.row = item->data(1, Qt::UserRole + 1).toInt();
-    emit placeChosen(place);
+    emit placeChosen(duplicatePlaces_.at(item->data(0, Qt::UserRole).toULongLong()));
 }

@@ -25,15 +25,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TableRowsModel;
 
-// Where the window is asked to go: an image (a file, the member of an archive, the partitions
-// inside), and the row of the file to select there, 0 for none.
-struct CollectionPlace {
-    QString path;
-    std::optional<std::string> member;
-    std::vector<int> partition;
-    int row = 0;
-};
-
 class CollectionPane : public QWidget {
     Q_OBJECT
 
@@ -49,7 +40,9 @@ class CollectionPane : public QWidget {
     bool OpenAdjacentImage(int step);
 
   signals:
-    void placeChosen(const CollectionPlace& place);
+    // Where the window is asked to go: an image, and the row of the file to select there (0 for
+    // none).
+    void placeChosen(const kestrune::Place& place);
     void closeRequested();
 
   private:
@@ -65,10 +58,8 @@ class CollectionPane : public QWidget {
     void ChooseImage(int row);
     void ChooseHit(int row);
     void ChoosePlace(QTreeWidgetItem* item);
-    // An image as the lists name it: its path under the folder, "/" and its member, and " > "
-    // before each partition row.
-    QString Label(const std::string& path, const std::optional<std::string>& member,
-                  const std::vector<int>& partition) const;
+    // An image as the lists name it: its place's label, the path taken under the folder.
+    QString Label(const kestrune::Place& place) const;
 
     CollectionTasks tasks_;
     std::string folder_;  // absolute, in file system bytes, ending in '/'; empty before one
@@ -89,6 +80,7 @@ class CollectionPane : public QWidget {
     QTimer* refresh_ = nullptr;  // the image list follows the indexing
     std::vector<kestrune::FolderImage> imageRows_;
     std::vector<kestrune::CatalogHit> hitRows_;
+    std::vector<kestrune::Place> duplicatePlaces_;  // the Duplicates tab's items' places
     std::uint64_t imagesAsked_ = 0;  // the newest question of each kind, whose answer is shown
     std::uint64_t findAsked_ = 0;
     std::uint64_t duplicatesAsked_ = 0;

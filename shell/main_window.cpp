@@ -853,34 +853,32 @@ void MainWindow::closeFolder() {
     list_->setFocus();
 }
 
-void MainWindow::openPlace(const CollectionPlace& place) {
+void MainWindow::openPlace(const kestrune::Place& place) {
     model_->Clear();
     session_.Clear();
     ShowSession(true);
     // The archive's member is taken by its name, without asking; saying how many files were
     // found is left out, as the pane's lists go from image to image.
-    const std::string file = QFile::encodeName(place.path).toStdString();
+    const std::string file = place.image;
     const std::optional<std::string> member = place.member;
     const std::shared_ptr<kestrune::OpenedFile> read = reader_.Run(
-        QString::fromStdU16String(VisibleText(QFileInfo(place.path).fileName().toStdU16String())),
+        QString::fromStdU16String(
+            VisibleText(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file)))
+                            .fileName()
+                            .toStdU16String())),
         [file, member](const kestrune::MessageHandler& tell, const kestrune::ImageChooser&) {
             return Session::Read(
                 file, tell,
                 [member](const std::vector<std::string>& names) -> std::optional<std::size_t> {
-                    for (std::size_t i = 0; i < names.size(); ++i) {
-                        if (member && names[i] == *member) return i;
-                    }
-                    return std::nullopt;
+                    if (!member) return std::nullopt;
+                    return kestrune::MemberNamed(names, *member);
                 });
         });
     const bool opened = read && session_.Show(*read, [this](const Message& message) {
         return message.kind == MessageKind::Information || Tell(message);
     });
     if (opened) {
-        for (const int row : place.partition) {
-            const int position = session_.PositionOfDirectoryRow(row);
-            if (position < 0 || !session_.OpenPartition(position)) break;
-        }
+        kestrune::OpenPartitions(session_, place.partition);
         model_->Reload();
     }
     ShowSortArrow();

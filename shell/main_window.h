@@ -14,11 +14,11 @@
 #include "shell/image_reader.h"
 #include "text/c64_charsets.h"
 #include "text/message.h"
+#include "viewer/place.h"
 #include "viewer/session.h"
 
 class BrowserPane;
 class CollectionPane;
-struct CollectionPlace;
 class C64TextPainter;
 class DiskPane;
 class ListCellDelegate;
@@ -68,7 +68,7 @@ class MainWindow : public QDialog {
     void showFolder(const QString& folder);
     void closeFolder();
     // Opens the image a collection names, at its file.
-    void openPlace(const CollectionPlace& place);
+    void openPlace(const kestrune::Place& place);
     void closeImage();
     void exportView();
     void saveFileAs();

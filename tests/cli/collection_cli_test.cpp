@@ -215,7 +215,7 @@ TEST(CollectionCli, NamesFromTheDiskReachTheTerminalWithoutControlCharacters) {
         EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
     }
     EXPECT_NE(found.find("in\u241B[2Jside"), std::string::npos) << found;
-    EXPECT_NE(found.find("(a\u241B]0;x\u2407.d64)"), std::string::npos) << found;
+    EXPECT_NE(found.find("set.zip/a\u241B]0;x\u2407.d64: 1"), std::string::npos) << found;
     EXPECT_NE(index.err.find("bad\u241B[31m.t64"), std::string::npos) << index.err;
 }
 

@@ -13,8 +13,8 @@
 #include "collection/hashes.h"
 #include "collection/indexer.h"
 #include "tests/support/disk_builder.h"
-#include "text/byte_pattern.h"
 #include "tests/support/format_builders.h"
+#include "text/byte_pattern.h"
 
 namespace kestrune {
 namespace {
@@ -68,9 +68,9 @@ TEST(Catalog, AFolderIndexedAndFound) {
     const std::vector<CatalogHit> world =
         catalog.Find(Query([](CatalogQuery& q) { q.name = "o wor"; }));
     ASSERT_EQ(world.size(), 1u);
-    EXPECT_EQ(world[0].image, (dir / "games.d64").string());
-    EXPECT_EQ(world[0].member, std::nullopt);
-    EXPECT_EQ(world[0].row, 1);
+    EXPECT_EQ(world[0].place.image, (dir / "games.d64").string());
+    EXPECT_EQ(world[0].place.member, std::nullopt);
+    EXPECT_EQ(world[0].place.row, 1);
     EXPECT_EQ(world[0].name, "hello world");
     EXPECT_EQ(world[0].type, "prg");
     EXPECT_EQ(world[0].load, 0x0801);
@@ -82,9 +82,9 @@ TEST(Catalog, AFolderIndexedAndFound) {
     const std::vector<CatalogHit> code =
         catalog.Find(Query([](CatalogQuery& q) { q.sha256 = HexText(Sha256(kCode)); }));
     ASSERT_EQ(code.size(), 2u);
-    EXPECT_EQ(code[1].image, (dir / "more.zip").string());
-    EXPECT_EQ(code[1].member, "inner.d81");
-    EXPECT_EQ(code[1].partition, std::vector<int>{1});
+    EXPECT_EQ(code[1].place.image, (dir / "more.zip").string());
+    EXPECT_EQ(code[1].place.member, "inner.d81");
+    EXPECT_EQ(code[1].place.partition, std::vector<int>{1});
     EXPECT_EQ(catalog
                   .Find(Query([](CatalogQuery& q) {
                       q.name = "C*E";
@@ -127,8 +127,8 @@ TEST(Catalog, AFolderIndexedAndFound) {
     ASSERT_EQ(programs.size(), 3u);
     ASSERT_EQ(firstTwo.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(firstTwo[i].image, programs[i].image);
-        EXPECT_EQ(firstTwo[i].row, programs[i].row);
+        EXPECT_EQ(firstTwo[i].place.image, programs[i].place.image);
+        EXPECT_EQ(firstTwo[i].place.row, programs[i].place.row);
     }
 
     // The BASIC listing and the bytes.
@@ -216,8 +216,8 @@ TEST(Catalog, WhatTheCollectionHoldsMoreThanOnce) {
     ASSERT_NE(code, found.files.end());
     EXPECT_EQ(code->size, kCode.size());
     ASSERT_EQ(code->places.size(), 4u);
-    EXPECT_EQ(code->places[2].member, "inner.d81");
-    EXPECT_EQ(code->places[2].partition, std::vector<int>{1});
+    EXPECT_EQ(code->places[2].place.member, "inner.d81");
+    EXPECT_EQ(code->places[2].place.partition, std::vector<int>{1});
     // Files of fewer blocks are left out.
     EXPECT_TRUE(catalog.FindDuplicates(2).files.empty());
 }
