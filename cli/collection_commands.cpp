@@ -152,19 +152,9 @@ int RunIndex(const IndexOptions& options, std::ostream& out, std::ostream& err) 
 int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<Catalog> catalog = OpenCatalog(options, false, err);
     if (!catalog) return kNotShown;
-    CatalogQuery query;
-    query.name = options.name;
-    query.load = options.load;
-    query.type = options.type;
-    query.format = options.format;
-    query.sha1 = options.sha1;
-    query.sha256 = options.sha256;
-    query.text = options.text;
-    query.bytes = options.bytes;
-    query.limit = options.limit;
     std::vector<CatalogHit> hits;
     try {
-        hits = catalog->Find(query);
+        hits = catalog->Find(options.query);
     } catch (const std::runtime_error& error) {
         err << "kestrune-cli: the index cannot be read: " << error.what() << '\n';
         return kNotShown;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "collection/catalog_query.h"
+
 namespace kestrune::cli {
 
 // The index used: the file given, or the default one.
@@ -21,15 +23,7 @@ struct IndexOptions : CatalogOptions {
 };
 
 struct FindOptions : CatalogOptions {
-    std::optional<std::string> name;
-    std::optional<std::uint16_t> load;
-    std::optional<std::string> type;
-    std::optional<std::string> format;
-    std::optional<std::string> sha1;
-    std::optional<std::string> sha256;
-    std::optional<std::string> text;
-    std::optional<std::vector<int>> bytes;
-    std::size_t limit = 0;
+    CatalogQuery query;
     bool json = false;
 };
 

@@ -285,30 +285,30 @@ std::function<int()> SetUpFind(CLI::App* command) {
     auto find = std::make_shared<cli::FindOptions>();
     auto load = std::make_shared<std::string>();
     AddCatalogOption(command, *find);
-    command->add_option("--name", find->name,
+    command->add_option("--name", find->query.name,
                         "A name, in any case: a glob (*, ?) or, without one, any part of it");
     CLI::Option* loadOption =
         command->add_option("--load", *load, "A load address: $c000, 0xc000 or 49152");
-    command->add_option("--type", find->type, "A file type: prg, seq, usr, rel, del, ...");
-    command->add_option("--format", find->format, "An image format: d64, d81, t64, ...");
-    command->add_option("--sha1", find->sha1, "The SHA-1 of the file's bytes");
-    command->add_option("--sha256", find->sha256, "The SHA-256 of the file's bytes");
-    command->add_option("--text", find->text,
+    command->add_option("--type", find->query.type, "A file type: prg, seq, usr, rel, del, ...");
+    command->add_option("--format", find->query.format, "An image format: d64, d81, t64, ...");
+    command->add_option("--sha1", find->query.sha1, "The SHA-1 of the file's bytes");
+    command->add_option("--sha256", find->query.sha256, "The SHA-256 of the file's bytes");
+    command->add_option("--text", find->query.text,
                         "Any part of the file's BASIC listing or PETSCII text, in any case");
     auto hex = std::make_shared<std::string>();
     CLI::Option* hexOption =
         command->add_option("--hex", *hex, "Bytes the file holds, ?? for any byte: \"a9 ?? 8d\"");
-    command->add_option("--limit", find->limit, "At most this many hits");
+    command->add_option("--limit", find->query.limit, "At most this many hits");
     command->add_flag("--json", find->json, "Print JSON");
     return [=] {
         if (*loadOption) {
-            find->load = ParseLoadAddress(*load);
-            if (!find->load)
+            find->query.load = ParseLoadAddress(*load);
+            if (!find->query.load)
                 throw CLI::ValidationError("--load takes $c000, 0xc000 or 49152 (up to $ffff)");
         }
         if (*hexOption) {
-            find->bytes = ParseBytePattern(*hex);
-            if (!find->bytes)
+            find->query.bytes = ParseBytePattern(*hex);
+            if (!find->query.bytes)
                 throw CLI::ValidationError("--hex takes bytes as two hexadecimal digits or ??");
         }
         return cli::RunFind(*find, std::cout, std::cerr);
