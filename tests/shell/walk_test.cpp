@@ -14,6 +14,7 @@
 #include "shell/text_pane.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/fixture_disk.h"
+#include "viewer/row_texts.h"
 
 using namespace kestrune;
 using kestrune::testing::Bytes;
