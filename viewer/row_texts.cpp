@@ -66,7 +66,7 @@ void FormatRow(const DirectoryEntry& entry, bool geosDisk, RowTexts& row) {
     // A 1581 partition that holds a directory is named by its type; other type 5 entries read "?".
     if (entry.partition) {
         row[ColumnType] = entry.partitionKind == PartitionKind::Subdirectory ? kSubdirectoryTypeName
-                                                                            : kPartitionTypeName;
+                                                                             : kPartitionTypeName;
     } else {
         row[ColumnType].assign(text, PutTypeText(text, entry.type));
     }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <vector>
 
-#include "disk/disk_analysis.h"
 #include "image/geos_convert.h"
 #include "image/loader.h"
 #include "image/path_names.h"
@@ -16,8 +14,9 @@
 #include "text/number_text.h"
 #include "text/unicode.h"
 #include "viewer/address_entry.h"
+#include "viewer/picture_state.h"
 #include "viewer/show_row.h"
-#include "viewer/sorting.h"
+#include "viewer/shown_directory.h"
 #include "views/assembly_source.h"
 #include "views/hex_dump.h"
 #include "views/pages.h"
@@ -38,40 +37,10 @@ std::u16string_view InstructionsPage() {
 }
 
 struct Session::State {
-    // A directory a partition on show lies in, kept as it was left for the way back.
-    struct Outer {
-        Volume volume;
-        std::vector<std::size_t> order, sortOrder;
-        std::optional<int> sortColumn;
-        int selected = -1;
-        std::u16string caption;
-    };
-    std::optional<Volume> image;
-    std::vector<Outer> outer;  // the directories a partition on show lies in, outermost first
-    std::vector<DirectoryEntry> entries;  // in directory order
-    std::vector<RowTexts> rows;           // the texts of each entry
-    std::vector<std::size_t> order;       // the list's positions: indexes into entries
-    std::vector<std::size_t> sortOrder;   // the order of the last sort, where the next one starts
-    std::optional<int> sortColumn;        // the column of the last sort, until Revert
-    bool readError = false;
-    std::uint64_t directoryVersion = 0;            // changes with every directory shown or cleared
-    mutable std::optional<DiskAnalysis> analysis;  // of image, once asked for
-    // By entry: the error sectors its chains cross, as the list's tooltip names them, once asked
-    // for.
-    mutable std::vector<std::optional<std::u16string>> rowErrors;
+    ShownDirectory directory;
+    PictureState picture;
 
-    const DiskAnalysis& Analysis() const {
-        if (!analysis) analysis = image ? AnalyseDisk(*image, entries) : DiskAnalysis{};
-        return *analysis;
-    }
-
-    std::string fileName;
-    std::u16string caption{kProductName};
-    std::u16string diskName, diskId, dosType, status;
-    std::u16string diskStatus;  // what the directory on show says, whatever row is on show
-    int blocksFree = 0;
-    bool geosDisk = false;
-
+    // The row on show, and its panes.
     int selected = -1;
     ViewerState viewer;
     bool showsFile = false;
@@ -80,14 +49,14 @@ struct Session::State {
     std::optional<std::u16string> page;
     std::optional<MarkedText> listing;
     TextPanes panes;
-    std::optional<TextPanes> requested;              // the Assembly pane from a typed start address
-    const PictureFormat* detectedPicture = nullptr;  // the format the file on show names
-    const PictureFormat* chosenPicture = nullptr;    // the format chosen for it
-    std::optional<PicturePane> picture;              // drawn when first asked for
-    PictureColours pictureColours;                   // sprites' and characters' colours
-    std::u16string pictureText;                      // what the Picture view says in words
+    std::optional<TextPanes> requested;  // the Assembly pane from a typed start address
+    std::u16string status;               // what the row on show says, else the directory
     std::array<std::uint64_t, kViewCount> paneVersions{};  // the BASIC view's is the page's
     std::uint64_t changes = 0;
+    std::optional<std::int32_t> sys;
+    std::u16string addressText = u"0";
+    bool addressEnabled = false;
+    const std::u16string empty;
 
     // Marks every pane changed, or with assemblyOnly the Assembly pane alone.
     void PanesChanged(bool assemblyOnly = false) {
@@ -96,126 +65,44 @@ struct Session::State {
             if (!assemblyOnly || pane == ViewAssembly) paneVersions[pane] = changes;
         }
     }
-    std::optional<std::int32_t> sys;
-    std::u16string addressText = u"0";
-    bool addressEnabled = false;
-    const std::u16string empty;
 
-    // Every pane holds text; with clearDisk the disk's fields and rows go too.
-    void ShowMessage(std::u16string_view text, bool clearDisk) {
-        if (clearDisk) {
-            diskName.clear();
-            diskId.clear();
-            dosType.clear();
-            blocksFree = 0;
-            // A new disk starts with an empty status line, so no status of the last disk stays.
-            status.clear();
-            diskStatus.clear();
-            entries.clear();
-            rows.clear();
-            analysis.reset();
-            rowErrors.clear();
-            order.clear();
-            sortOrder.clear();
-            sortColumn.reset();
-            ++directoryVersion;
-        }
+    // Every pane holds text, no file is on show.
+    void ShowMessage(std::u16string_view text) {
         showsFile = false;
         sys.reset();
         message = std::u16string(text);
         page = MessagePage(text);
         listing.reset();
         requested.reset();
-        ForgetPicture(nullptr);
+        picture.ShowFile(nullptr);
         addressText = u"0";
         PanesChanged();
     }
 
-    // A new file on show, which names detected: no format is chosen for it, nothing is drawn.
-    void ForgetPicture(const PictureFormat* detected) {
-        detectedPicture = detected;
-        chosenPicture = nullptr;
-        picture.reset();
+    // A directory came on show (or went): no row of it is, and the status line says what it says.
+    void ShowDirectory() {
+        selected = -1;
+        status = directory.Status();
+        ShowMessage(kSelectAFile);
     }
 
     const PicturePane& DrawnPicture() {
-        if (picture) return *picture;
-        picture.emplace();
-        const PictureFormat* format = chosenPicture != nullptr ? chosenPicture : detectedPicture;
-        if (!showsFile) return *picture;
-        if (format == nullptr) {
-            pictureText =
-                u"This file's load address and length name no picture format: choose "
-                u"one to draw it as that.";
-            return *picture;
-        }
-        const FileChain& chain = viewer.fileChain;
-        kestrune::Picture drawn = DrawPicture(
-            *format,
-            chain.hasLoadAddress ? std::optional<std::int32_t>(chain.startAddress) : std::nullopt,
-            chain.Content(), pictureColours);
-        picture->format = format->key;
-        picture->formatName = format->name;
-        picture->width = drawn.width;
-        picture->height = drawn.height;
-        picture->pixels = std::move(drawn.pixels);
-        picture->note = std::move(drawn.note);
-        pictureText = std::u16string(format->name) + u", ";
-        AppendDecimal(pictureText, drawn.width);
-        pictureText += u" x ";
-        AppendDecimal(pictureText, drawn.height);
-        pictureText += u" pixels\r\n";
-        if (!picture->note.empty()) pictureText += picture->note + u"\r\n";
-        return *picture;
-    }
-
-    // Takes volume's fields and rows, in directory order.
-    void ShowVolume(Volume volume) {
-        const DiskFields& disk = volume.disk;
-        if (disk.isGeosDisk) status = kGeosStatus;
-        if (!volume.fault.empty()) status = volume.fault;
-        if (!volume.errorBytes.empty()) {
-            // An image with an error table says how many of its sectors carry an error.
-            const auto errors = std::count_if(volume.errorBytes.begin(), volume.errorBytes.end(),
-                                              [](std::uint8_t code) { return code > 1; });
-            if (!status.empty()) status += u"; ";
-            status += Widen(std::to_string(errors)) +
-                      (errors == 1 ? u" sector carries an error" : u" sectors carry errors");
-        }
-        diskStatus = status;
-        ++directoryVersion;
-        analysis.reset();
-        rowErrors.clear();
-        diskName = disk.diskName;
-        diskId = disk.diskId;
-        dosType = disk.dosType;
-        // The free blocks show also for a disk without files.
-        blocksFree = disk.blocksFree;
-        geosDisk = disk.isGeosDisk;
-        readError = volume.readError;
-        entries = std::move(volume.entries);
-        volume.entries.clear();
-        rows.resize(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            FormatRow(entries[i], disk.isGeosDisk, rows[i]);
-        order.resize(entries.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        sortOrder = order;
-        image = std::move(volume);
+        return picture.Drawn(showsFile ? &viewer.fileChain : nullptr);
     }
 
     // Shows the selected row: a message, the file with every pane, or only a new disassembly when
     // a start address was asked for.
     bool ShowSelected() {
-        if (selected == -1 || !image) return false;
-        RowDisplay display = ShowRow(*image, entries[order[selected]], viewer);
+        const Volume* image = directory.Image();
+        if (selected == -1 || image == nullptr) return false;
+        RowDisplay display = ShowRow(*image, directory.Entry(selected), viewer);
         // The status line follows the row on show: what its file says, or else what the
         // directory says. A new disassembly of the same file leaves it.
         if (display.kind != RowDisplay::Kind::AssemblyOnly)
-            status = display.status ? std::move(*display.status) : diskStatus;
+            status = display.status ? std::move(*display.status) : directory.Status();
         switch (display.kind) {
             case RowDisplay::Kind::Message:
-                ShowMessage(display.message, false);
+                ShowMessage(display.message);
                 return true;
             case RowDisplay::Kind::AssemblyOnly:
                 requested = std::move(display.panes);
@@ -228,7 +115,7 @@ struct Session::State {
                 sys = display.sys;
                 panes = std::move(display.panes);
                 requested.reset();
-                ForgetPicture(display.picture);
+                picture.ShowFile(display.picture);
                 addressEnabled = display.addressBoxEnabled;
                 view = display.view;
                 break;
@@ -255,12 +142,8 @@ bool Session::Open(const std::string& path, const MessageHandler& tell,
 
 void Session::Clear() {
     State& s = *state_;
-    s.selected = -1;
-    s.ShowMessage(kSelectAFile, true);
-    s.image.reset();
-    s.outer.clear();
-    s.readError = false;
-    s.caption = kProductName;
+    s.directory.Close();
+    s.ShowDirectory();
 }
 
 std::shared_ptr<OpenedFile> Session::Read(const std::string& path, const MessageHandler& tell,
@@ -278,15 +161,14 @@ bool Session::Show(OpenedFile& read, const MessageHandler& tell) {
     if (outcome.message) tell(*outcome.message);
     // A file not opened changes nothing of what is shown.
     if (!outcome.volume) return false;
-    s.caption = std::move(outcome.caption);
-    s.fileName = read.fileName;
-    s.ShowVolume(std::move(*outcome.volume));
+    s.directory.Open(std::move(*outcome.volume), read.fileName, std::move(outcome.caption));
     outcome.volume.reset();
+    s.ShowDirectory();
 
-    const std::u16string fileName = VisibleUtf8(s.fileName);
-    if (!s.rows.empty())
-        tell(FilesFoundMessage(fileName, s.diskName, static_cast<int>(s.rows.size())));
-    if (s.readError) tell(ReadErrorMessage(fileName));
+    const std::u16string fileName = VisibleUtf8(s.directory.FileName());
+    if (s.directory.RowCount() > 0)
+        tell(FilesFoundMessage(fileName, s.directory.DiskName(), s.directory.RowCount()));
+    if (s.directory.ReadError()) tell(ReadErrorMessage(fileName));
     return true;
 }
 
@@ -295,56 +177,32 @@ bool Session::Opened(const OpenedFile& read) {
 }
 
 bool Session::IsPartition(int position) const {
-    const State& s = *state_;
-    return position >= 0 && position < RowCount() &&
-           s.entries[s.order[static_cast<std::size_t>(position)]].partition;
+    return state_->directory.IsPartition(position);
 }
 
 bool Session::OpenPartition(int position) {
     State& s = *state_;
-    if (!s.image || !IsPartition(position)) return false;
-    std::optional<Volume> partition =
-        kestrune::OpenPartition(*s.image, s.entries[s.order[static_cast<std::size_t>(position)]]);
-    if (!partition) return false;
-    // The directory it lies in keeps its entries, in directory order, its sort and its selection
-    // for the way back. The caption names the partitions open, one inside the other.
-    std::u16string_view name = Row(position)[ColumnFileName];
-    while (!name.empty() && name.back() == u' ')
-        name.remove_suffix(1);
-    const std::u16string caption = s.caption + u" > " + VisibleText(name);
-    s.image->entries = std::move(s.entries);
-    s.outer.push_back({std::move(*s.image), std::move(s.order), std::move(s.sortOrder),
-                       s.sortColumn, s.selected, s.caption});
-    s.caption = caption;
-    s.selected = -1;
-    s.ShowMessage(kSelectAFile, true);
-    s.ShowVolume(std::move(*partition));
+    if (!s.directory.OpenPartition(position, s.selected)) return false;
+    s.ShowDirectory();
     return true;
 }
 
 bool Session::LeavePartition() {
     State& s = *state_;
-    if (s.outer.empty()) return false;
-    State::Outer outer = std::move(s.outer.back());
-    s.outer.pop_back();
-    s.selected = -1;
-    s.ShowMessage(kSelectAFile, true);
-    s.ShowVolume(std::move(outer.volume));
-    s.order = std::move(outer.order);
-    s.sortOrder = std::move(outer.sortOrder);
-    s.sortColumn = outer.sortColumn;
-    s.caption = std::move(outer.caption);
-    s.selected = outer.selected;
+    const std::optional<int> selected = s.directory.LeavePartition();
+    if (!selected) return false;
+    s.ShowDirectory();
+    s.selected = *selected;
     s.ShowSelected();
     return true;
 }
 
 const DiskMap& Session::Map() const {
-    return state_->Analysis().map;
+    return state_->directory.Analysis().map;
 }
 
 const std::vector<Finding>& Session::Findings() const {
-    return state_->Analysis().findings;
+    return state_->directory.Analysis().findings;
 }
 
 namespace {
@@ -365,50 +223,33 @@ std::u16string Decimal(long value) {
 }  // namespace
 
 std::u16string Session::RowErrors(int position) const {
-    const State& s = *state_;
-    // Only an image with error bytes has error sectors; the list asks for every cell it paints,
-    // and need not follow every chain of every other image for it.
-    if (position < 0 || position >= RowCount() || !s.image || s.image->errorBytes.empty())
-        return {};
-    // Each row follows its own chains, once: the whole check is not run for the list.
-    const std::size_t entry = s.order[static_cast<std::size_t>(position)];
-    if (s.rowErrors.size() != s.entries.size()) s.rowErrors.assign(s.entries.size(), std::nullopt);
-    std::optional<std::u16string>& known = s.rowErrors[entry];
-    if (known) return *known;
-    known.emplace();
-    const std::vector<ErrorCrossing> crossings = ErrorSectorsOf(*s.image, s.entries[entry]);
-    if (crossings.empty()) return *known;
-    *known = u"Crosses sectors with errors:";
-    for (const ErrorCrossing& crossing : crossings) {
-        *known += u"\n" + SectorPlace(crossing.track, crossing.sector) + u", which carries " +
-                  ErrorByteText(crossing.errorByte);
-    }
-    return *known;
+    return state_->directory.RowErrors(position);
 }
 
 const std::vector<std::uint8_t>& Session::DiskNameBytes() const {
     static const std::vector<std::uint8_t> none;
-    return state_->image ? state_->image->disk.nameBytes : none;
+    const Volume* image = state_->directory.Image();
+    return image != nullptr ? image->disk.nameBytes : none;
 }
 
 std::array<std::uint8_t, 16> Session::RowNameBytes(int position) const {
     if (position < 0 || position >= RowCount()) return {};
-    return state_->entries[state_->order[static_cast<std::size_t>(position)]].name;
+    return state_->directory.Entry(position).name;
 }
 
 int Session::DirectoryRow(int position) const {
-    if (position < 0 || position >= RowCount()) return 0;
-    return static_cast<int>(state_->order[static_cast<std::size_t>(position)]) + 1;
+    return state_->directory.DirectoryRow(position);
 }
 
 std::u16string Session::SectorDescription(int track, int sector) const {
-    const State& s = *state_;
+    const ShownDirectory& directory = state_->directory;
     const SectorCell* cell = CellOf(Map(), track, sector);
     if (cell == nullptr) return {};
     std::u16string text = SectorPlace(track, sector) + u": ";
     text[0] = u'T';
     if (cell->row != 0) {
-        std::u16string_view name = s.rows[static_cast<std::size_t>(cell->row - 1)][ColumnFileName];
+        std::u16string_view name =
+            directory.RowOfEntry(static_cast<std::size_t>(cell->row - 1))[ColumnFileName];
         while (!name.empty() && name.back() == u' ')
             name.remove_suffix(1);
         text += u"\"" + std::u16string(name) + u"\" (row " + Decimal(cell->row) + u")";
@@ -432,36 +273,32 @@ std::u16string Session::SectorDescription(int track, int sector) const {
 }
 
 std::u16string Session::SectorHex(int track, int sector) const {
-    const State& s = *state_;
-    if (!s.image || CellOf(Map(), track, sector) == nullptr) return {};
-    const std::uint32_t offset = *s.image->layout.Offset(track, sector);
-    return HexDump(std::span(s.image->image.data).subspan(offset, 256), 0);
+    const Volume* image = state_->directory.Image();
+    if (image == nullptr || CellOf(Map(), track, sector) == nullptr) return {};
+    const std::uint32_t offset = *image->layout.Offset(track, sector);
+    return HexDump(std::span(image->image.data).subspan(offset, 256), 0);
 }
 
 std::optional<std::u16string> Session::FilesFoundText() const {
-    const State& s = *state_;
-    if (s.rows.empty()) return std::nullopt;
-    return FilesFoundMessage(VisibleUtf8(s.fileName), s.diskName, static_cast<int>(s.rows.size()))
+    const ShownDirectory& directory = state_->directory;
+    if (directory.RowCount() == 0) return std::nullopt;
+    return FilesFoundMessage(VisibleUtf8(directory.FileName()), directory.DiskName(),
+                             directory.RowCount())
         .text;
 }
 
 int Session::PartitionDepth() const {
-    return static_cast<int>(state_->outer.size());
+    return state_->directory.PartitionDepth();
 }
 
 void Session::Close() {
     State& s = *state_;
-    s.analysis.reset();
-    s.ShowMessage(u"", true);
+    s.directory.Close();
+    s.ShowDirectory();
     s.message.reset();
     s.page.reset();
-    s.image.reset();
-    s.outer.clear();
-    s.readError = false;
-    s.selected = -1;
     s.view = ViewBasic;
     s.status = kNoDisk;
-    s.caption = kProductName;
 }
 
 std::span<const std::string_view> Session::OpenPatterns() {
@@ -469,94 +306,87 @@ std::span<const std::string_view> Session::OpenPatterns() {
 }
 
 std::string_view Session::Format() const {
-    const State& s = *state_;
-    if (!s.image) return {};
-    return s.image->format;
+    const Volume* image = state_->directory.Image();
+    return image != nullptr ? std::string_view(image->format) : std::string_view();
 }
 
 bool Session::ReadError() const {
-    return state_->readError;
+    return state_->directory.ReadError();
 }
 const std::string& Session::FileName() const {
-    return state_->fileName;
+    return state_->directory.FileName();
 }
 const std::u16string& Session::Caption() const {
-    return state_->caption;
+    return state_->directory.Caption();
 }
 const std::u16string& Session::DiskName() const {
-    return state_->diskName;
+    return state_->directory.DiskName();
 }
 const std::u16string& Session::DiskId() const {
-    return state_->diskId;
+    return state_->directory.DiskId();
 }
 const std::u16string& Session::DosType() const {
-    return state_->dosType;
+    return state_->directory.DosType();
 }
 int Session::BlocksFree() const {
-    return state_->blocksFree;
+    return state_->directory.BlocksFree();
 }
 const std::u16string& Session::Status() const {
     return state_->status;
 }
 
 int Session::RowCount() const {
-    return static_cast<int>(state_->order.size());
+    return state_->directory.RowCount();
 }
 
 const RowTexts& Session::Row(int position) const {
-    return state_->rows[state_->order[static_cast<std::size_t>(position)]];
+    return state_->directory.Row(position);
 }
 
 void Session::SortBy(int column) {
-    State& s = *state_;
-    SortByColumn(s.sortOrder, s.rows, column);
-    s.order = s.sortOrder;
-    s.sortColumn = column;
-    s.selected = -1;
+    state_->directory.SortBy(column);
+    state_->selected = -1;
 }
 
 void Session::Revert() {
-    State& s = *state_;
-    std::iota(s.order.begin(), s.order.end(), std::size_t{0});
-    s.sortColumn.reset();
-    s.selected = -1;
+    state_->directory.Revert();
+    state_->selected = -1;
 }
 
 std::optional<int> Session::SortColumn() const {
-    return state_->sortColumn;
+    return state_->directory.SortColumn();
 }
 
 std::uint64_t Session::DirectoryVersion() const {
-    return state_->directoryVersion;
+    return state_->directory.Version();
 }
 
 int Session::PositionOfDirectoryRow(int row) const {
-    const State& s = *state_;
-    const auto found = std::find(s.order.begin(), s.order.end(), static_cast<std::size_t>(row - 1));
-    return found == s.order.end() ? -1 : static_cast<int>(found - s.order.begin());
+    return state_->directory.PositionOf(row);
 }
 
 std::string Session::ExportName(int position) const {
-    const State& s = *state_;
-    if (!s.image || position < 0 || position >= RowCount()) return {};
-    const DirectoryEntry& entry = s.entries[s.order[static_cast<std::size_t>(position)]];
+    const ShownDirectory& directory = state_->directory;
+    if (!directory.Holds(position)) return {};
+    const DirectoryEntry& entry = directory.Entry(position);
     const std::optional<std::u16string> message = EntryMessage(entry);
-    const std::string name = ExportFileName(entry, s.geosDisk, ExportFormat::Native);
+    const std::string name = ExportFileName(entry, directory.GeosDisk(), ExportFormat::Native);
     if (!message) return name;
     if (*message != GeosFileMessage(GeosTypeName(entry.geosType))) return {};
     return name.substr(0, name.rfind('.')) + ".cvt";
 }
 
 std::optional<ExportedFile> Session::ExportFile(int position, ExportFormat format) const {
-    const State& s = *state_;
-    if (!s.image || position < 0 || position >= RowCount()) return std::nullopt;
-    const DirectoryEntry& entry = s.entries[s.order[static_cast<std::size_t>(position)]];
-    std::string name = ExportFileName(entry, s.geosDisk, format);
+    const ShownDirectory& directory = state_->directory;
+    if (!directory.Holds(position)) return std::nullopt;
+    const Volume& image = *directory.Image();
+    const DirectoryEntry& entry = directory.Entry(position);
+    std::string name = ExportFileName(entry, directory.GeosDisk(), format);
     std::vector<std::uint8_t> bytes;
     const std::optional<std::u16string> message = EntryMessage(entry);
     const bool geosFile = message && *message == GeosFileMessage(GeosTypeName(entry.geosType));
     std::optional<std::vector<std::uint8_t>> cvt;
-    if (geosFile) cvt = GeosConvertFile(*s.image, entry);
+    if (geosFile) cvt = GeosConvertFile(image, entry);
     if (cvt) {
         // A GEOS file goes out in the Convert layout, its info block and records with it.
         bytes = std::move(*cvt);
@@ -566,7 +396,7 @@ std::optional<ExportedFile> Session::ExportFile(int position, ExportFormat forma
         return std::nullopt;
     } else {
         FileChain chain;
-        ReadFile(chain, *s.image, entry);
+        ReadFile(chain, image, entry);
         bytes.assign(chain.Data().begin(), chain.Data().end());
     }
     if (format == ExportFormat::P00) bytes = P00Container(entry, bytes);
@@ -614,7 +444,7 @@ const std::u16string& Session::PaneText(ViewMode view) {
     if (view == ViewBasic) return *s.page;
     if (view == ViewPicture) {
         s.DrawnPicture();
-        return s.pictureText;
+        return s.picture.Text();
     }
     if (view == ViewAssembly && s.requested) return s.requested->Text(ViewAssembly);
     return s.panes.Text(view);
@@ -673,32 +503,20 @@ std::vector<std::uint8_t> Session::PictureRgb(std::string_view palette) {
 
 bool Session::SetPictureFormat(std::string_view key) {
     State& s = *state_;
-    const PictureFormat* format = nullptr;
-    if (key != "auto") {
-        format = FindPictureFormat(key);
-        if (format == nullptr) return false;
-    }
-    if (format == s.chosenPicture) return true;
-    s.chosenPicture = format;
-    s.picture.reset();
-    s.paneVersions[ViewPicture] = ++s.changes;
+    bool changed = false;
+    if (!s.picture.Choose(key, changed)) return false;
+    if (changed) s.paneVersions[ViewPicture] = ++s.changes;
     return true;
 }
 
 void Session::SetPictureColours(const PictureColourChoice& colours) {
     State& s = *state_;
-    s.pictureColours = {static_cast<std::uint8_t>(colours.background & 15),
-                        static_cast<std::uint8_t>(colours.colour & 15),
-                        static_cast<std::uint8_t>(colours.multicolour1 & 15),
-                        static_cast<std::uint8_t>(colours.multicolour2 & 15)};
-    s.picture.reset();
+    s.picture.SetColours(colours);
     s.paneVersions[ViewPicture] = ++s.changes;
 }
 
 bool Session::PictureTakesColours() {
-    State& s = *state_;
-    const PictureFormat* format = s.chosenPicture != nullptr ? s.chosenPicture : s.detectedPicture;
-    return s.showsFile && format != nullptr && TakesColours(*format);
+    return state_->showsFile && state_->picture.TakesColours();
 }
 
 std::vector<std::string_view> Session::ColourNames() {
@@ -706,13 +524,11 @@ std::vector<std::string_view> Session::ColourNames() {
 }
 
 std::string_view Session::DetectedPictureFormat() const {
-    const PictureFormat* format = state_->detectedPicture;
-    return format != nullptr ? format->key : std::string_view();
+    return state_->picture.DetectedKey();
 }
 
 std::string_view Session::ChosenPictureFormat() const {
-    const PictureFormat* format = state_->chosenPicture;
-    return format != nullptr ? format->key : std::string_view();
+    return state_->picture.ChosenKey();
 }
 
 std::vector<PictureFormatChoice> Session::PictureFormats() {
