@@ -307,13 +307,13 @@ bool LooksLikeArc(std::span<const std::uint8_t> bytes) {
     return ReadHeader(reader).has_value();
 }
 
-std::optional<Volume> OpenArc(std::vector<std::uint8_t> bytes, std::string_view fileName) {
+std::optional<Volume> OpenArc(std::vector<std::uint8_t> bytes, const FileName& fileName) {
     bool sda = false;
     const std::optional<std::size_t> first = FirstEntry(bytes, sda);
     if (!first || *first >= bytes.size()) return std::nullopt;
     Volume volume;
     volume.format = sda ? "sda" : "arc";
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
 
     // The entries are listed from their headers and unpacked when a file is read, so that an
     // archive costs what is shown of it, whatever its headers claim. Only an entry crunched in

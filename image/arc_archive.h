@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -25,6 +26,6 @@ bool LooksLikeArc(std::span<const std::uint8_t> bytes);
 
 // Nothing when the bytes are no ARC or SDA. At most 65,535 files and 64 MiB of unpacked bytes
 // are read; the status line says when there were more.
-std::optional<Volume> OpenArc(std::vector<std::uint8_t> bytes, std::string_view fileName);
+std::optional<Volume> OpenArc(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

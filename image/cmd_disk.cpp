@@ -160,7 +160,7 @@ bool LooksLikeCmdFloppy(std::span<const std::uint8_t> bytes) {
     return std::equal(kSystemName.begin(), kSystemName.end(), bytes.begin() + table + 5);
 }
 
-Volume OpenCmdFloppy(DiskImage image, std::string_view fileName) {
+Volume OpenCmdFloppy(DiskImage image, const FileName& fileName) {
     const Floppy& floppy = *FloppyOfSize(image.size());
     Volume volume;
     volume.format = floppy.format;
@@ -169,7 +169,7 @@ Volume OpenCmdFloppy(DiskImage image, std::string_view fileName) {
     volume.image = std::move(image);
     StartBookkeeping(volume);
     TakeErrorBytes(volume, floppy.size);
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
     for (int sector = 0; sector < floppy.sectors; ++sector)
         MarkSystem(volume, kFloppyTracks, sector);
 

@@ -20,6 +20,7 @@
 #include <span>
 #include <string_view>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -33,7 +34,7 @@ inline constexpr std::uint64_t kD4MSize = 3317760;  // 81 tracks of 160 sectors
 bool LooksLikeCmdFloppy(std::span<const std::uint8_t> bytes);
 
 // The partition table of a D1M, D2M or D4M.
-Volume OpenCmdFloppy(DiskImage image, std::string_view fileName);
+Volume OpenCmdFloppy(DiskImage image, const FileName& fileName);
 
 // Whether the bytes are a native partition: whole tracks of 256 sectors and a header at 1/1 of
 // DOS type "1H".

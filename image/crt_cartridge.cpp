@@ -90,7 +90,7 @@ std::u16string CartridgeHardwareName(std::uint16_t type) {
     return u"hardware type " + Number(type);
 }
 
-std::optional<Volume> OpenCrt(std::vector<std::uint8_t> bytes, std::string_view fileName) {
+std::optional<Volume> OpenCrt(std::vector<std::uint8_t> bytes, const FileName& fileName) {
     if (bytes.size() < kHeaderSize || !LooksLikeCrt(bytes)) return std::nullopt;
     Volume volume;
     volume.format = "crt";
@@ -104,7 +104,7 @@ std::optional<Volume> OpenCrt(std::vector<std::uint8_t> bytes, std::string_view 
         name += static_cast<char16_t>(crt[i]);
     while (!name.empty() && name.back() == u' ')
         name.pop_back();
-    volume.disk.diskName = name.empty() ? AsciiUpper(VisibleUtf8(fileName)) : VisibleText(name);
+    volume.disk.diskName = name.empty() ? fileName.shownUpper : VisibleText(name);
 
     std::u16string about = u"CRT cartridge: ";
     about +=

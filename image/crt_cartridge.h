@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -22,6 +23,6 @@ std::u16string CartridgeHardwareName(std::uint16_t type);
 
 // Nothing when the header is cut short. The most CHIP packets listed is 4,096 (a 16 MiB
 // cartridge of 4 KiB banks); the status line says when there were more.
-std::optional<Volume> OpenCrt(std::vector<std::uint8_t> bytes, std::string_view fileName);
+std::optional<Volume> OpenCrt(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

@@ -34,7 +34,7 @@ constexpr std::u16string_view kNoSizeNorSignature =
 
 bool Named(const FileView& file, std::span<const Extension> extensions) {
     for (const Extension& extension : extensions) {
-        if (MatchesPattern(file.extension, extension.pattern)) return true;
+        if (MatchesPattern(file.fileName.extension, extension.pattern)) return true;
     }
     return false;
 }
@@ -43,8 +43,8 @@ std::array<std::uint8_t, 2> HeaderLinkOf(std::span<const std::uint8_t> bytes) {
     return {bytes[kHeaderOffset], bytes[kHeaderOffset + 1]};
 }
 
-Opened Unreadable(std::string_view fileName, std::u16string_view what, std::u16string_view why) {
-    return {std::nullopt, UnreadableImageMessage(VisibleUtf8(fileName), what, why)};
+Opened Unreadable(const FileName& fileName, std::u16string_view what, std::u16string_view why) {
+    return {std::nullopt, UnreadableImageMessage(fileName.shown, what, why)};
 }
 
 Opened Opens(Volume volume) {
@@ -77,8 +77,8 @@ Opened OpenNamedD64(const FileView& file, std::vector<std::uint8_t> bytes, const
     const std::optional<std::array<std::uint8_t, 2>> link =
         bytes.size() > kMinimumImageSize ? std::optional(HeaderLinkOf(bytes)) : std::nullopt;
     Opened outcome;
-    if (!PassesD64Checks(VisibleUtf8(file.fileName), ExtensionOf(file.fileName), bytes.size(), link,
-                         ask, outcome))
+    if (!PassesD64Checks(file.fileName.shown, file.fileName.extension, bytes.size(), link, ask,
+                         outcome))
         return outcome;
     return Opens(OpenD64(DiskImage{std::move(bytes)}));
 }
@@ -166,7 +166,8 @@ constexpr std::array<Extension, 1> kT64Extensions = {{{"t64", u"T64 archive"}}};
 constexpr std::array<MimeType, 1> kT64Mime = {
     {{"application/x-t64", "Commodore 64 tape archive", "t64"}}};
 bool TakesT64(const FileView& file) {
-    return LooksLikeT64(file.bytes) && (file.extension == ".t64" || MentionsTape(file.bytes));
+    return LooksLikeT64(file.bytes) &&
+           (file.fileName.extension == ".t64" || MentionsTape(file.bytes));
 }
 bool LooksLikeTape(const FileView& file) {
     return LooksLikeT64(file.bytes) && MentionsTape(file.bytes);
@@ -286,7 +287,7 @@ bool HasD64Size(const FileView& file) {
 }
 Opened OpenD64Size(const FileView& file, std::vector<std::uint8_t> bytes, const AskYesNo& ask) {
     Opened outcome;
-    if (!PassesD64Checks(VisibleUtf8(file.fileName), ".d64", bytes.size(), HeaderLinkOf(bytes), ask,
+    if (!PassesD64Checks(file.fileName.shown, ".d64", bytes.size(), HeaderLinkOf(bytes), ask,
                          outcome))
         return outcome;
     return Opens(OpenD64(DiskImage{std::move(bytes)}));
@@ -300,7 +301,7 @@ bool HasD81Size(const FileView& file) {
     return file.size == kD81Size || file.size == kD81WithErrorsSize;
 }
 bool TakesD81(const FileView& file) {
-    return LooksLikeD81(file.bytes) || (file.extension == ".d81" && HasD81Size(file));
+    return LooksLikeD81(file.bytes) || (file.fileName.extension == ".d81" && HasD81Size(file));
 }
 Opened OpenD81Image(const FileView&, std::vector<std::uint8_t> bytes, const AskYesNo&) {
     return Opens(OpenD81(DiskImage{std::move(bytes)}));
@@ -317,8 +318,9 @@ bool HasD80Size(const FileView& file) {
     return file.size == kD80Size || file.size == kD82Size;
 }
 bool TakesD80(const FileView& file) {
-    return LooksLikeD80(file.bytes) || (file.extension == ".d80" && file.size == kD80Size) ||
-           (file.extension == ".d82" && file.size == kD82Size);
+    return LooksLikeD80(file.bytes) ||
+           (file.fileName.extension == ".d80" && file.size == kD80Size) ||
+           (file.fileName.extension == ".d82" && file.size == kD82Size);
 }
 Opened OpenD80Image(const FileView&, std::vector<std::uint8_t> bytes, const AskYesNo&) {
     return Opens(OpenD80(DiskImage{std::move(bytes)}));

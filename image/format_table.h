@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "image/messages.h"
+#include "image/path_names.h"
 #include "image/volume.h"
 #include "image/zipcode.h"
 
@@ -39,8 +40,7 @@ struct Opened {
 // bytes (all of them when it is opened; the first ones when an archive member is looked at) and
 // its size.
 struct FileView {
-    std::string_view fileName;
-    std::string extension;
+    const FileName& fileName;
     std::span<const std::uint8_t> bytes;
     std::uint64_t size = 0;
     // The other files of its folder, for a format whose disk lies in several; empty inside an

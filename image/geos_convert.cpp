@@ -152,7 +152,7 @@ bool LooksLikeCvt(std::span<const std::uint8_t> bytes) {
            (text.substr(0, 3) == "PRG" || text.substr(0, 3) == "SEQ" || text.substr(0, 3) == "USR");
 }
 
-std::optional<Volume> OpenCvt(std::vector<std::uint8_t> bytes, std::string_view fileName) {
+std::optional<Volume> OpenCvt(std::vector<std::uint8_t> bytes, const FileName& fileName) {
     if (bytes.size() < 2 * kBlock || !LooksLikeCvt(bytes)) return std::nullopt;
     Volume volume;
     volume.format = "cvt";
@@ -160,7 +160,7 @@ std::optional<Volume> OpenCvt(std::vector<std::uint8_t> bytes, std::string_view 
     std::string name;
     for (std::size_t i = 3; i < 3 + 16 && bytes[i] != 0xA0; ++i)
         name += static_cast<char>(bytes[i]);
-    volume.disk.diskName = name.empty() ? AsciiUpper(VisibleUtf8(fileName)) : VisibleUtf8(name);
+    volume.disk.diskName = name.empty() ? fileName.shownUpper : VisibleUtf8(name);
     const bool vlir = bytes[0x15] == 1;
     const std::uint8_t geosType = bytes[0x16];
     Hold(volume, std::move(bytes));

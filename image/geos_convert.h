@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -31,6 +32,6 @@ bool LooksLikeCvt(std::span<const std::uint8_t> bytes);
 // A Convert file as a container of its one GEOS file's parts: its info block, and its data (a
 // sequential file) or each of its records (a VLIR file). Nothing when the file is shorter than
 // its signature and info blocks.
-std::optional<Volume> OpenCvt(std::vector<std::uint8_t> bytes, std::string_view fileName);
+std::optional<Volume> OpenCvt(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

@@ -105,9 +105,9 @@ std::u16string WhyNotOpened(int error) {
 }  // namespace
 
 LoadOutcome LoadImage(const std::string& path, const AskYesNo& ask, const ChooseMember& choose) {
-    const std::u16string fileName = VisibleUtf8(FileNameOf(path));
-    const std::string_view extension = ExtensionOf(path);
-    const bool namedD64 = ImageKindFromExtension(extension).has_value();
+    const FileName name(path);
+    const std::u16string& fileName = name.shown;
+    const bool namedD64 = ImageKindFromExtension(name.extension).has_value();
 
     // Opening without blocking keeps a FIFO from hanging the load; only regular files are read.
     const FileHandle file(path);
@@ -131,7 +131,7 @@ LoadOutcome LoadImage(const std::string& path, const AskYesNo& ask, const Choose
             if (!ReadAt(file.fd(), link->data(), 2, kHeaderOffset))
                 return Refused(ReadFailedMessage(fileName));
         }
-        if (!PassesD64Checks(fileName, extension, size, link, ask, checked)) {
+        if (!PassesD64Checks(fileName, name.extension, size, link, ask, checked)) {
             return checked.message ? Refused(std::move(*checked.message)) : Declined();
         }
     }
@@ -150,7 +150,7 @@ LoadOutcome LoadImage(const std::string& path, const AskYesNo& ask, const Choose
     if (namedD64) {
         opened.volume = OpenD64(DiskImage{std::move(bytes)});
     } else if (LooksLikeArchive(bytes)) {
-        ArchiveListing archive(bytes, FileNameOf(path), IsRecognised);
+        ArchiveListing archive(bytes, name.name, IsRecognised);
         const std::vector<ArchiveMember>& members = archive.Members();
         if (members.empty()) {
             return Refused(archive.Fault().empty()
@@ -170,17 +170,17 @@ LoadOutcome LoadImage(const std::string& path, const AskYesNo& ask, const Choose
         if (!member) return Refused(UnreadableImageMessage(fileName, u"archive", archive.Fault()));
         // The archive's bytes are not needed any more.
         std::vector<std::uint8_t>().swap(bytes);
-        opened = OpenContents(FileNameOf(members[chosen].name), std::move(*member), ask);
+        opened = OpenContents(members[chosen].name, std::move(*member), ask);
         if (opened.volume && !archive.Fault().empty()) {
             std::u16string& fault = opened.volume->fault;
             fault = (fault.empty() ? u"" : fault + u"; ") + u"Archive: " + archive.Fault();
         }
     } else {
-        opened = OpenContents(FileNameOf(path), std::move(bytes), ask, SiblingsOf(path));
+        opened = OpenContents(name, std::move(bytes), ask, SiblingsOf(path));
     }
     if (!opened.volume) return opened.message ? Refused(std::move(*opened.message)) : Declined();
     return {std::move(opened.volume), std::nullopt,
-            std::u16string(kProductName) + u" - " + AsciiUpper(fileName)};
+            std::u16string(kProductName) + u" - " + name.shownUpper};
 }
 
 namespace {
@@ -220,7 +220,7 @@ void LoadEveryImage(const std::string& path, const std::function<void(const Held
         if (digest) held.digest = digest(bytes);
     };
     const AskYesNo yes = [](const Message&) { return true; };
-    const std::string fileName = std::string(FileNameOf(path));
+    const FileName name(path);
     HeldImage whole;
     std::optional<std::vector<std::uint8_t>> bytes = ReadSmallFile(path, kMaximumImageSize);
     if (!bytes) {
@@ -233,18 +233,17 @@ void LoadEveryImage(const std::string& path, const std::function<void(const Held
     }
     if (!LooksLikeArchive(*bytes)) {
         describe(whole, *bytes);
-        Opened opened = OpenContents(fileName, std::move(*bytes), yes, SiblingsOf(path));
+        Opened opened = OpenContents(name, std::move(*bytes), yes, SiblingsOf(path));
         whole.volume = std::move(opened.volume);
         whole.message = std::move(opened.message);
         TakeWithPartitions(whole, take);
         return;
     }
-    ArchiveListing archive(*bytes, fileName, IsRecognised);
+    ArchiveListing archive(*bytes, name.name, IsRecognised);
     if (archive.Members().empty()) {
-        const std::u16string shown = VisibleUtf8(fileName);
         whole.message = archive.Fault().empty()
-                            ? NoImageInArchiveMessage(shown)
-                            : UnreadableImageMessage(shown, u"archive", archive.Fault());
+                            ? NoImageInArchiveMessage(name.shown)
+                            : UnreadableImageMessage(name.shown, u"archive", archive.Fault());
         take(whole);
         return;
     }
@@ -253,13 +252,12 @@ void LoadEveryImage(const std::string& path, const std::function<void(const Held
         member.member = archive.Members()[i].name;
         std::optional<std::vector<std::uint8_t>> read = archive.Read(i);
         if (!read) {
-            member.message =
-                UnreadableImageMessage(VisibleUtf8(fileName), u"archive", archive.Fault());
+            member.message = UnreadableImageMessage(name.shown, u"archive", archive.Fault());
             take(member);
             continue;
         }
         describe(member, *read);
-        Opened opened = OpenContents(FileNameOf(*member.member), std::move(*read), yes);
+        Opened opened = OpenContents(*member.member, std::move(*read), yes);
         member.volume = std::move(opened.volume);
         member.message = std::move(opened.message);
         TakeWithPartitions(member, take);

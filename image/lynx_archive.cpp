@@ -126,7 +126,7 @@ bool LooksLikeLynx(std::span<const std::uint8_t> bytes) {
     return reader.Number(&signature) && HasSignature(signature);
 }
 
-std::optional<Volume> OpenLynx(std::vector<std::uint8_t> archive, std::string_view fileName) {
+std::optional<Volume> OpenLynx(std::vector<std::uint8_t> archive, const FileName& fileName) {
     const std::optional<std::size_t> start = DirectoryStart(archive);
     if (!start) return std::nullopt;
     DirectoryReader reader(archive, *start);
@@ -137,7 +137,7 @@ std::optional<Volume> OpenLynx(std::vector<std::uint8_t> archive, std::string_vi
 
     Volume volume;
     volume.format = "lnx";
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
     Hold(volume, std::move(archive));
     const std::size_t size = volume.held->size();
     std::size_t data = kBlockSize * static_cast<std::size_t>(*directoryBlocks);

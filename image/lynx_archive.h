@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -20,6 +21,6 @@ bool LooksLikeLynx(std::span<const std::uint8_t> bytes);
 
 // Nothing when the directory cannot be read. Every entry that is whole is listed; files cut short
 // by the archive's end keep the bytes that are there, and the volume's fault names the damage.
-std::optional<Volume> OpenLynx(std::vector<std::uint8_t> archive, std::string_view fileName);
+std::optional<Volume> OpenLynx(std::vector<std::uint8_t> archive, const FileName& fileName);
 
 }  // namespace kestrune

@@ -1,5 +1,7 @@
 #include "image/path_names.h"
 
+#include "text/unicode.h"
+
 namespace kestrune {
 
 std::string_view FileNameOf(std::string_view path) {
@@ -12,5 +14,11 @@ std::string_view ExtensionOf(std::string_view path) {
     const auto dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
 }
+
+FileName::FileName(std::string_view path)
+    : name(FileNameOf(path)),
+      extension(AsciiLower(ExtensionOf(path))),
+      shown(VisibleUtf8(name)),
+      shownUpper(AsciiUpper(shown)) {}
 
 }  // namespace kestrune

@@ -31,11 +31,11 @@ bool LooksLikePc64File(std::span<const std::uint8_t> bytes) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-std::optional<Volume> OpenPc64File(std::vector<std::uint8_t> bytes, std::string_view fileName) {
+std::optional<Volume> OpenPc64File(std::vector<std::uint8_t> bytes, const FileName& fileName) {
     if (!LooksLikePc64File(bytes) || bytes.size() < kDataAt) return std::nullopt;
     // An extension without a known letter (a file renamed) is read as a program.
     std::uint8_t type = 0x82;
-    const std::string extension = AsciiLower(ExtensionOf(fileName));
+    const std::string& extension = fileName.extension;
     for (const auto& [letter, letterType] : kTypeLetters) {
         if (extension.size() == 4 && extension[1] == letter) type = letterType;
     }
@@ -46,7 +46,7 @@ std::optional<Volume> OpenPc64File(std::vector<std::uint8_t> bytes, std::string_
     }
     Volume volume;
     volume.format = "p00";
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
     const std::uint8_t recordLength = type == 0x84 ? bytes[kRecordLengthAt] : 0;
     Hold(volume, std::move(bytes));
     AddStoredFile(volume, name, type,

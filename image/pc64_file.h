@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -16,6 +17,6 @@ namespace kestrune {
 bool LooksLikePc64File(std::span<const std::uint8_t> bytes);
 
 // A volume of one row; nothing when the header is cut short.
-std::optional<Volume> OpenPc64File(std::vector<std::uint8_t> bytes, std::string_view fileName);
+std::optional<Volume> OpenPc64File(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

@@ -7,8 +7,8 @@
 
 namespace kestrune {
 
-const PictureName* PictureNameOf(std::string_view fileName) {
-    const std::string extension = AsciiLower(ExtensionOf(fileName));
+const PictureName* PictureNameOf(const FileName& fileName) {
+    const std::string& extension = fileName.extension;
     for (const PictureName& name : kPictureNames) {
         if (extension.size() == name.pattern.size() + 1 && extension.substr(1) == name.pattern)
             return &name;
@@ -16,14 +16,13 @@ const PictureName* PictureNameOf(std::string_view fileName) {
     return nullptr;
 }
 
-Volume OpenPictureFile(std::vector<std::uint8_t> bytes, std::string_view fileName) {
-    const std::string_view extension = ExtensionOf(fileName);
-    const std::string_view stem = fileName.substr(0, fileName.size() - extension.size());
+Volume OpenPictureFile(std::vector<std::uint8_t> bytes, const FileName& fileName) {
+    const std::string_view stem = fileName.Stem();
     const PictureName* named = PictureNameOf(fileName);
     Volume volume;
     volume.format = named != nullptr ? named->pattern : std::string_view("prg");
     if (named != nullptr) volume.pictureFormats = named->formats;
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
     Hold(volume, std::move(bytes));
     AddStoredFile(volume, PetsciiName(stem), 0x82,
                   StoredFile{0, volume.held->size(), std::nullopt, {}});

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -43,8 +44,8 @@ inline constexpr std::array<PictureName, 16> kPictureNames = {{
 // clang-format on
 
 // The row of the file's name, in any letter case; nothing for another name.
-const PictureName* PictureNameOf(std::string_view fileName);
+const PictureName* PictureNameOf(const FileName& fileName);
 
-Volume OpenPictureFile(std::vector<std::uint8_t> bytes, std::string_view fileName);
+Volume OpenPictureFile(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

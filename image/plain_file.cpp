@@ -18,8 +18,8 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kExtensionTyp
     {".rel", 0x84},
 }};
 
-const std::pair<std::string_view, std::uint8_t>* TypeOfName(std::string_view fileName) {
-    const std::string extension = AsciiLower(ExtensionOf(fileName));
+const std::pair<std::string_view, std::uint8_t>* TypeOfName(const FileName& fileName) {
+    const std::string& extension = fileName.extension;
     for (const auto& known : kExtensionTypes) {
         if (extension == known.first) return &known;
     }
@@ -28,18 +28,17 @@ const std::pair<std::string_view, std::uint8_t>* TypeOfName(std::string_view fil
 
 }  // namespace
 
-bool IsPlainFileName(std::string_view fileName) {
+bool IsPlainFileName(const FileName& fileName) {
     return TypeOfName(fileName) != nullptr;
 }
 
-Volume OpenPlainFile(std::vector<std::uint8_t> bytes, std::string_view fileName) {
-    const std::string_view extension = ExtensionOf(fileName);
-    const std::string_view stem = fileName.substr(0, fileName.size() - extension.size());
+Volume OpenPlainFile(std::vector<std::uint8_t> bytes, const FileName& fileName) {
+    const std::string_view stem = fileName.Stem();
     const auto* known = TypeOfName(fileName);
     Volume volume;
     // The format is named after the extension: "prg", "seq", ...
     volume.format = known ? known->first.substr(1) : std::string_view("prg");
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
     Hold(volume, std::move(bytes));
     AddStoredFile(volume, PetsciiName(stem), known ? known->second : std::uint8_t{0x82},
                   StoredFile{0, volume.held->size(), std::nullopt, {}});

@@ -8,13 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
 
 // Whether the file name has one of those extensions, in any letter case.
-bool IsPlainFileName(std::string_view fileName);
+bool IsPlainFileName(const FileName& fileName);
 
-Volume OpenPlainFile(std::vector<std::uint8_t> bytes, std::string_view fileName);
+Volume OpenPlainFile(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

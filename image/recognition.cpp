@@ -12,11 +12,6 @@ namespace kestrune {
 
 namespace {
 
-FileView ViewOf(std::string_view fileName, std::span<const std::uint8_t> bytes,
-                std::uint64_t size) {
-    return {fileName, AsciiLower(ExtensionOf(fileName)), bytes, size, {}};
-}
-
 std::vector<std::string_view> MakeOpenPatterns() {
     std::vector<std::string_view> patterns;
     for (const ImageFormat& row : ImageFormats()) {
@@ -66,35 +61,35 @@ bool IsKnownExtension(std::string_view extension) {
 
 bool IsRecognised(std::string_view fileName, std::span<const std::uint8_t> head,
                   std::uint64_t size) {
-    const FileView file = ViewOf(fileName, head, size);
+    const FileName name(fileName);
+    const FileView file{name, head, size, {}};
     // An archive's own extension names no image: only what it holds can.
     const bool archiveName = std::any_of(
         kArchivePatterns.begin(), kArchivePatterns.end(),
-        [&](std::string_view archive) { return MatchesPattern(file.extension, archive); });
-    if (!archiveName && IsKnownExtension(file.extension)) return true;
+        [&](std::string_view archive) { return MatchesPattern(name.extension, archive); });
+    if (!archiveName && IsKnownExtension(name.extension)) return true;
     for (const ImageFormat& row : ImageFormats()) {
         if (row.looksLike != nullptr && row.looksLike(file)) return true;
     }
     return false;
 }
 
-Opened OpenContents(std::string_view fileName, std::vector<std::uint8_t> bytes, const AskYesNo& ask,
+Opened OpenContents(const FileName& fileName, std::vector<std::uint8_t> bytes, const AskYesNo& ask,
                     const ReadSibling& sibling) {
-    FileView file = ViewOf(fileName, bytes, bytes.size());
-    file.sibling = sibling;
+    const FileView file{fileName, bytes, bytes.size(), sibling};
     for (const ImageFormat& row : ImageFormats()) {
         if (row.probe(file)) return row.open(file, std::move(bytes), ask);
     }
     // A file named as a format that none of them took.
     for (const ImageFormat& row : ImageFormats()) {
         for (const Extension& extension : row.extensions) {
-            if (!extension.what.empty() && MatchesPattern(file.extension, extension.pattern)) {
+            if (!extension.what.empty() && MatchesPattern(fileName.extension, extension.pattern)) {
                 return {std::nullopt,
-                        UnreadableImageMessage(VisibleUtf8(fileName), extension.what, row.refusal)};
+                        UnreadableImageMessage(fileName.shown, extension.what, row.refusal)};
             }
         }
     }
-    return {std::nullopt, NotAnImageMessage(VisibleUtf8(fileName), kReadFormats)};
+    return {std::nullopt, NotAnImageMessage(fileName.shown, kReadFormats)};
 }
 
 }  // namespace kestrune

@@ -49,7 +49,7 @@ bool PassesD64Checks(std::u16string_view fileName, std::string_view extension, s
 
 // Opens the bytes of a file that is not an archive; sibling reads the other files of its folder
 // where a format needs them.
-Opened OpenContents(std::string_view fileName, std::vector<std::uint8_t> bytes, const AskYesNo& ask,
+Opened OpenContents(const FileName& fileName, std::vector<std::uint8_t> bytes, const AskYesNo& ask,
                     const ReadSibling& sibling = {});
 
 }  // namespace kestrune

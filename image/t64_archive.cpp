@@ -53,7 +53,7 @@ bool LooksLikeT64(std::span<const std::uint8_t> bytes) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-std::optional<Volume> OpenT64(std::vector<std::uint8_t> archive, std::string_view fileName) {
+std::optional<Volume> OpenT64(std::vector<std::uint8_t> archive, const FileName& fileName) {
     if (!LooksLikeT64(archive) || archive.size() < kHeaderSize) return std::nullopt;
     Volume volume;
     volume.format = "t64";
@@ -63,7 +63,7 @@ std::optional<Volume> OpenT64(std::vector<std::uint8_t> archive, std::string_vie
     std::u16string tapeName = DiskNameText(bytes.subspan(kTapeNameAt, kTapeNameLength), false);
     while (!tapeName.empty() && (tapeName.back() == u' ' || tapeName.back() == u'\u00a0'))
         tapeName.pop_back();
-    volume.disk.diskName = tapeName.empty() ? AsciiUpper(VisibleUtf8(fileName)) : tapeName;
+    volume.disk.diskName = tapeName.empty() ? fileName.shownUpper : tapeName;
 
     // The directory is as long as the header says, or as the used entries need, but it never
     // reaches into the first file's data or past the archive's end. A header that counts no

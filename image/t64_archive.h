@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -24,6 +25,6 @@ bool LooksLikeT64(std::span<const std::uint8_t> bytes);
 
 // Nothing when the header is cut short. The volume keeps the archive's bytes; a file's bytes are
 // taken from them when it is shown.
-std::optional<Volume> OpenT64(std::vector<std::uint8_t> archive, std::string_view fileName);
+std::optional<Volume> OpenT64(std::vector<std::uint8_t> archive, const FileName& fileName);
 
 }  // namespace kestrune

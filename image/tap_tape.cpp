@@ -631,7 +631,7 @@ bool LooksLikeTap(std::span<const std::uint8_t> bytes) {
     return signature == "C64-TAPE-RAW" || signature == "C16-TAPE-RAW";
 }
 
-std::optional<Volume> OpenTap(std::vector<std::uint8_t> bytes, std::string_view fileName) {
+std::optional<Volume> OpenTap(std::vector<std::uint8_t> bytes, const FileName& fileName) {
     if (bytes.size() < kHeaderSize || !LooksLikeTap(bytes)) return std::nullopt;
     const std::span<const std::uint8_t> tap(bytes);
     const std::uint8_t version = tap[0x0C];
@@ -643,7 +643,7 @@ std::optional<Volume> OpenTap(std::vector<std::uint8_t> bytes, std::string_view 
 
     Volume volume;
     volume.format = "tap";
-    volume.disk.diskName = AsciiUpper(VisibleUtf8(fileName));
+    volume.disk.diskName = fileName.shownUpper;
     const TapeClock clock(ClockOf(platform, video));
 
     std::u16string faults;

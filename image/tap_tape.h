@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -24,6 +25,6 @@ namespace kestrune {
 bool LooksLikeTap(std::span<const std::uint8_t> bytes);
 
 // Nothing when the header is cut short. At most 65,535 files are listed.
-std::optional<Volume> OpenTap(std::vector<std::uint8_t> bytes, std::string_view fileName);
+std::optional<Volume> OpenTap(std::vector<std::uint8_t> bytes, const FileName& fileName);
 
 }  // namespace kestrune

@@ -115,17 +115,17 @@ std::optional<int> ZipCodePart(std::string_view fileName) {
     return fileName[0] - '0';
 }
 
-bool LooksLikeZipCode(std::string_view fileName, std::span<const std::uint8_t> bytes) {
-    const std::optional<int> part = ZipCodePart(fileName);
+bool LooksLikeZipCode(const FileName& fileName, std::span<const std::uint8_t> bytes) {
+    const std::optional<int> part = ZipCodePart(fileName.name);
     if (!part || bytes.size() < 4) return false;
     const auto load = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     return load == (*part == 1 ? kFirstPartLoad : kPartLoad);
 }
 
-Volume OpenZipCode(std::string_view fileName, std::vector<std::uint8_t> bytes,
+Volume OpenZipCode(const FileName& fileName, std::vector<std::uint8_t> bytes,
                    const ReadSibling& sibling) {
-    const int own = *ZipCodePart(fileName);
-    const std::string_view stem = fileName.substr(2);
+    const int own = *ZipCodePart(fileName.name);
+    const std::string_view stem = std::string_view(fileName.name).substr(2);
     std::array<std::optional<std::vector<std::uint8_t>>, 6> parts;
     parts[static_cast<std::size_t>(own)] = std::move(bytes);
     for (int number = 1; number <= 5; ++number) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/path_names.h"
 #include "image/volume.h"
 
 namespace kestrune {
@@ -26,11 +27,11 @@ using ReadSibling =
 // The number of the part a file name names ("2!GAME": 2), nothing for another name.
 std::optional<int> ZipCodePart(std::string_view fileName);
 
-bool LooksLikeZipCode(std::string_view fileName, std::span<const std::uint8_t> bytes);
+bool LooksLikeZipCode(const FileName& fileName, std::span<const std::uint8_t> bytes);
 
 // The D64 the set makes, read from this part's bytes and its siblings. What was missing or
 // broken is named in the volume's fault.
-Volume OpenZipCode(std::string_view fileName, std::vector<std::uint8_t> bytes,
+Volume OpenZipCode(const FileName& fileName, std::vector<std::uint8_t> bytes,
                    const ReadSibling& sibling);
 
 }  // namespace kestrune
