@@ -34,7 +34,7 @@ std::optional<Catalog> OpenIndex(const std::string& path, QString& why) {
 
 CollectionTasks::CollectionTasks(std::string catalogPath, QObject* parent)
     : QObject(parent), catalogPath_(std::move(catalogPath)) {
-    answerer_ = std::thread([this] { Answer(); });
+    answerer_.Start([this] { Answer(); });
 }
 
 CollectionTasks::~CollectionTasks() {
@@ -49,19 +49,19 @@ CollectionTasks::~CollectionTasks() {
     }
     StopIndexing();
     asked_.notify_all();
-    answerer_.join();
+    answerer_.Join();
 }
 
 void CollectionTasks::StopIndexing() {
     cancel_ = true;
-    if (indexer_.joinable()) indexer_.join();
+    indexer_.Join();
     cancel_ = false;
 }
 
 void CollectionTasks::Index(const std::string& folder) {
     StopIndexing();
     const std::uint64_t run = ++runs_;
-    indexer_ = std::thread([this, folder, run] {
+    indexer_.Start([this, folder, run] {
         QString why;
         std::optional<Catalog> catalog = OpenIndex(catalogPath_, why);
         IndexSummary summary;

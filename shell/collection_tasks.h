@@ -14,10 +14,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "collection/catalog.h"
+#include "shell/off_thread.h"
 
 struct CollectionQuestion {
     enum class Kind { Images, Find, Duplicates };
@@ -65,11 +65,11 @@ class CollectionTasks : public QObject {
     void Answer();
 
     std::string catalogPath_;
-    std::thread indexer_;
+    OffThread indexer_;
     std::atomic<bool> cancel_{false};
     std::uint64_t runs_ = 0;  // indexings started
 
-    std::thread answerer_;
+    OffThread answerer_;
     std::mutex mutex_;
     std::condition_variable asked_;
     std::map<CollectionQuestion::Kind, std::pair<std::uint64_t, CollectionQuestion>> questions_;

@@ -8,25 +8,23 @@
 #include <mutex>
 #include <utility>
 
+#include "shell/off_thread.h"
 #include "shell/progress_wait.h"
 
 struct ImageReader::Job {
     std::mutex mutex;
     std::condition_variable answered;
-    bool cancelled = false;          // under mutex
-    std::atomic<bool> ended{false};  // the read has ended; result is set
-    std::shared_ptr<kestrune::OpenedFile> result;
-    ProgressWait* wait = nullptr;  // the window's thread's, while it waits
+    bool cancelled = false;                        // under mutex
+    std::shared_ptr<kestrune::OpenedFile> result;  // once the read has ended
+    ProgressWait* wait = nullptr;                  // the window's thread's, while it waits
 };
 
 ImageReader::ImageReader(QWidget* window, kestrune::MessageHandler tell,
                          kestrune::ImageChooser choose)
     : window_(window), tell_(std::move(tell)), choose_(std::move(choose)) {}
 
-ImageReader::~ImageReader() {
-    for (auto& [job, thread] : cancelled_)
-        thread.join();
-}
+// The reads cancelled are waited for as their threads are let go.
+ImageReader::~ImageReader() = default;
 
 template <typename Answer>
 Answer ImageReader::AskOnWindowThread(const std::shared_ptr<Job>& job, std::function<Answer()> ask,
@@ -54,11 +52,7 @@ Answer ImageReader::AskOnWindowThread(const std::shared_ptr<Job>& job, std::func
 }
 
 void ImageReader::JoinEnded() {
-    std::erase_if(cancelled_, [](auto& read) {
-        if (!read.first->ended) return false;
-        read.second.join();
-        return true;
-    });
+    std::erase_if(cancelled_, [](const auto& read) { return read.second->Ended(); });
 }
 
 std::shared_ptr<kestrune::OpenedFile> ImageReader::Read(const std::string& path,
@@ -80,17 +74,15 @@ std::shared_ptr<kestrune::OpenedFile> ImageReader::Run(const QString& label, Wor
         return AskOnWindowThread<std::optional<std::size_t>>(
             job, [this, names] { return choose_(names); }, std::nullopt);
     };
-    std::thread thread([job, work = std::move(work), tell, choose] {
-        job->result = work(tell, choose);
-        job->ended = true;
-    });
+    auto thread = std::make_unique<OffThread>(
+        [job, work = std::move(work), tell, choose] { job->result = work(tell, choose); });
 
     ProgressWait wait(window_, label);
     job->wait = &wait;
-    const bool whole = wait.Wait([&] { return job->ended.load(); });
+    const bool whole = thread->WaitThrough(wait);
     job->wait = nullptr;
     if (whole) {
-        thread.join();
+        thread->Join();
         return std::move(job->result);
     }
     {

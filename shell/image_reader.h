@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "text/message.h"
 #include "viewer/session.h"
 
+class OffThread;
 class QWidget;
 
 class ImageReader {
@@ -50,5 +50,6 @@ class ImageReader {
     QWidget* window_;
     kestrune::MessageHandler tell_;
     kestrune::ImageChooser choose_;
-    std::vector<std::pair<std::shared_ptr<Job>, std::thread>> cancelled_;
+    // Reads cancelled and not yet ended, each on its thread.
+    std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<OffThread>>> cancelled_;
 };

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <thread>
 
+#include "shell/off_thread.h"
 #include "shell/progress_wait.h"
 
 namespace {
@@ -28,8 +28,7 @@ WriteResult WriteWithProgress(QWidget* parent, const QString& path, std::uint64_
     std::atomic<std::uint64_t> written{0};
     std::atomic<bool> cancelled{false};
     std::atomic<bool> failed{false};
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
+    OffThread worker([&] {
         write([&](std::string_view piece) {
             if (cancelled) return false;
             if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) {
@@ -40,18 +39,16 @@ WriteResult WriteWithProgress(QWidget* parent, const QString& path, std::uint64_
             return true;
         });
         if (std::fflush(file.get()) != 0) failed = true;
-        done = true;
     });
 
     // The dialog shows only when the write takes a while.
     ProgressWait wait(parent, QObject::tr("Writing %1...").arg(QFileInfo(path).fileName()));
-    if (!wait.Wait([&] { return done.load(); },
-                   [&]() -> std::optional<double> {
-                       return static_cast<double>(written) /
-                              static_cast<double>(std::max<std::uint64_t>(expectedBytes, 1));
-                   }))
+    if (!worker.WaitThrough(wait, [&]() -> std::optional<double> {
+            return static_cast<double>(written) /
+                   static_cast<double>(std::max<std::uint64_t>(expectedBytes, 1));
+        }))
         cancelled = true;
-    worker.join();
+    worker.Join();
     file.reset();
     const WriteResult result = cancelled ? WriteResult::Cancelled
                                : failed  ? WriteResult::Failed
