@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/basic_stub.h"
 #include "text/marked_text.h"
 #include "views/basic_dialects.h"
 
@@ -53,10 +54,6 @@ BasicListing ListBasic(std::span<const std::uint8_t> program,
 // when they end at 0xDD; 0x1201 and 0x2001 (an expanded VIC-20) the Super Expander when they end
 // at 0xDD. Everything else is V2.
 BasicDialect DetectDialect(std::span<const std::uint8_t> program);
-
-// The number after a SYS in the program's first line (the loader stub of a machine-code program:
-// 10 SYS2061), or nothing when the first line has no SYS followed by digits.
-std::optional<std::int32_t> FirstLineSys(std::span<const std::uint8_t> program);
 
 // The listing's HTML page: the header, then each line as "<p>" ... "<br>\r\n" with the marked
 // runs in blue and the characters &, <, >, £, ↑, ← and π as character references.

@@ -1,0 +1,260 @@
+#include "machine/unpacker.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <tuple>
+
+#include "machine/basic_stub.h"
+#include "machine/c64_machine.h"
+#include "text/number_text.h"
+
+namespace kestrune {
+
+namespace {
+
+// BASIC's RUN (the command, and the loop that runs the next statement) and its warm starts (the
+// READY prompt): a program that unpacked a BASIC program ends at one of these.
+constexpr std::array<std::uint16_t, 3> kRunEntries = {0xA871, 0xA7AE, 0xA7AE + 3};
+constexpr std::array<std::uint16_t, 4> kWarmStarts = {0xA474, 0xA480, 0xE37B, 0xE386};
+// The opcodes that move the program elsewhere, not counting the branches: JMP, JMP (), JSR, RTS
+// and RTI.
+constexpr bool IsTransfer(std::uint8_t op) {
+    return op == 0x4C || op == 0x6C || op == 0x20 || op == 0x60 || op == 0x40;
+}
+
+// The bytes compared to tell a copy of the decruncher from code it unpacked.
+constexpr std::size_t kCodeWindow = 24;
+
+// A further level is given this many cycles more than the level before took, at most.
+constexpr std::uint64_t kFurtherLevelSpare = 1'000'000;
+
+std::u16string Address(std::uint16_t address) {
+    std::u16string text = u"$";
+    AppendHex(text, address, 4, true);
+    return text;
+}
+
+std::u16string Cycles(std::uint64_t cycles) {
+    return GroupedDecimal(cycles);
+}
+
+// Whether the code at address, as far as it was written, is a copy of bytes of program (the
+// decruncher moving itself) rather than code it unpacked.
+bool CopiedFrom(const C64Memory& memory, std::uint16_t address,
+                std::span<const std::uint8_t> program) {
+    std::size_t length = 0;
+    while (length < kCodeWindow && address + length < 0x10000 &&
+           memory.Written(static_cast<std::uint16_t>(address + length)))
+        ++length;
+    if (length == 0) return false;
+    const auto code = std::span(memory.Ram()).subspan(address, length);
+    return std::search(program.begin(), program.end(), code.begin(), code.end()) != program.end();
+}
+
+// The program a run left in memory around entry: the bytes the run wrote, as one piece.
+std::pair<std::uint16_t, std::vector<std::uint8_t>> WrittenAround(const C64Memory& memory,
+                                                                  std::uint16_t entry) {
+    unsigned first = entry, last = entry;
+    const auto inProgram = [&](unsigned address) {
+        return address < 0x10000 && memory.Written(static_cast<std::uint16_t>(address)) &&
+               !memory.IoAt(static_cast<std::uint16_t>(address));
+    };
+    while (first > 0x200 && inProgram(first - 1))
+        --first;
+    while (inProgram(last + 1))
+        ++last;
+    const auto& ram = memory.Ram();
+    return {static_cast<std::uint16_t>(first),
+            std::vector<std::uint8_t>(ram.begin() + first, ram.begin() + last + 1)};
+}
+
+// Relinks the lines of the BASIC program at $0801, as BASIC's LINKPRG does.
+void RelinkBasic(std::array<std::uint8_t, 0x10000>& ram) {
+    unsigned line = 0x0801;
+    while (line + 4 < 0xFFFF && (ram[line] != 0 || ram[line + 1] != 0)) {
+        unsigned end = line + 4;
+        while (end < 0xFFFF && ram[end] != 0)
+            ++end;
+        const unsigned next = end + 1;
+        ram[line] = static_cast<std::uint8_t>(next);
+        ram[line + 1] = static_cast<std::uint8_t>(next >> 8);
+        if (next <= line) break;
+        line = next;
+    }
+}
+
+enum class Stop { Running, Jumped, Ran, Returned, Jammed, Bound, Time };
+
+class Runner {
+  public:
+    Runner(std::uint64_t mostCycles) : mostCycles_(mostCycles), started_(Clock::now()) {}
+
+    C64Machine machine;
+
+    // Runs until the program has unpacked something (or cannot), program being the bytes it
+    // loaded from.
+    Stop Run(std::span<const std::uint8_t> program, std::uint64_t until) {
+        C64Memory& memory = machine.memory;
+        Cpu6510<C64Memory>& cpu = machine.cpu;
+        const std::uint64_t bound = std::min(until, mostCycles_);
+        for (;;) {
+            if (cpu.cycles >= bound) return Stop::Bound;
+            if (cpu.cycles >= nextClock_) {
+                nextClock_ = cpu.cycles + kClockEvery;
+                if (std::chrono::duration<double>(Clock::now() - started_).count() >
+                    kMostUnpackSeconds)
+                    return Stop::Time;
+            }
+            const std::uint16_t pc = cpu.r.pc;
+            if (machine.OutsideRam(pc)) {
+                const Stop stop = CallRom(pc);
+                if (stop != Stop::Running) return stop;
+                continue;
+            }
+            const std::uint8_t op = memory.Ram()[pc];
+            memory.Executed(pc);
+            cpu.Step();
+            if (cpu.jammed) return Stop::Jammed;
+            if (IsTransfer(op) && memory.Fresh(cpu.r.pc) && !CopiedFrom(memory, cpu.r.pc, program))
+                return Stop::Jumped;
+        }
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::uint64_t kClockEvery = 1 << 20;
+
+    // A call into the ROM, which is not there: BASIC's RUN and warm start end the run, the rest
+    // return at once, those that matter with their effect.
+    Stop CallRom(std::uint16_t pc) {
+        Cpu6510<C64Memory>& cpu = machine.cpu;
+        auto& ram = machine.memory.Ram();
+        if (std::find(kRunEntries.begin(), kRunEntries.end(), pc) != kRunEntries.end())
+            return Stop::Ran;
+        if (std::find(kWarmStarts.begin(), kWarmStarts.end(), pc) != kWarmStarts.end() ||
+            pc == kSysReturn)
+            return Stop::Returned;
+        switch (pc) {
+            case 0xE544:  // clears the screen
+                std::fill(ram.begin() + 0x400, ram.begin() + 0x7E8, 0x20);
+                break;
+            case 0xA659:  // CLR: the variables go
+                std::copy_n(ram.begin() + 0x2D, 2, ram.begin() + 0x2F);
+                std::copy_n(ram.begin() + 0x2D, 2, ram.begin() + 0x31);
+                std::copy_n(ram.begin() + 0x37, 2, ram.begin() + 0x33);
+                break;
+            case 0xA533:  // relinks the program's lines
+                RelinkBasic(ram);
+                break;
+            case 0xFFE4:  // GETIN: no key
+            case 0xFFCF:  // CHRIN
+                cpu.r.a = 0;
+                break;
+            default:
+                break;
+        }
+        machine.ReturnFromCall();
+        return Stop::Running;
+    }
+
+    std::uint64_t mostCycles_;
+    Clock::time_point started_;
+    std::uint64_t nextClock_ = kClockEvery;
+};
+
+}  // namespace
+
+UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program,
+                       std::optional<std::uint16_t> start, std::uint64_t mostCycles) {
+    UnpackedProgram result;
+    Runner runner(mostCycles);
+    C64Machine& machine = runner.machine;
+    machine.Load(load, program);
+    if (!start && load == 0x0801) {
+        const std::optional<std::int32_t> sys = FirstLineSys(program);
+        if (!sys || *sys < 0 || *sys > 0xFFFF) {
+            result.end = u"Not unpacked: a BASIC program without a SYS in its first line";
+            result.ends.push_back(result.end);
+            return result;
+        }
+        start = static_cast<std::uint16_t>(*sys);
+    }
+    machine.cpu.r.pc = start.value_or(load);
+
+    std::vector<std::uint8_t> loaded(program.begin(), program.end());
+    std::uint64_t levelStart = 0;
+    std::uint64_t until = mostCycles;
+    for (int level = 1; level <= kMostUnpackLevels; ++level) {
+        const Stop stop = runner.Run(loaded, until);
+        const std::uint64_t cycles = machine.cpu.cycles;
+        std::u16string end;
+        std::uint16_t at = 0, entry = 0;
+        std::vector<std::uint8_t> bytes;
+        auto& ram = machine.memory.Ram();
+        if (stop == Stop::Jumped) {
+            entry = machine.cpu.r.pc;
+            std::tie(at, bytes) = WrittenAround(machine.memory, entry);
+            end =
+                u"Unpacked: jumps to " + Address(entry) + u" after " + Cycles(cycles) + u" cycles";
+        } else if (stop == Stop::Ran || stop == Stop::Returned) {
+            // A BASIC program, from $0801 to the end BASIC's pointer names, unpacked when the
+            // run wrote it.
+            const unsigned basicEnd = ram[0x2D] | ram[0x2E] << 8;
+            if (basicEnd > 0x0801 && machine.memory.Written(0x0801)) {
+                at = 0x0801;
+                bytes.assign(ram.begin() + 0x0801, ram.begin() + basicEnd);
+                entry = 0x0801;
+                end = stop == Stop::Ran ? u"Unpacked: runs the BASIC program (RUN)"
+                                        : u"Unpacked: returns to BASIC with a new program";
+            }
+        }
+        if (bytes.empty()) {
+            // The level did not unpack: an earlier level's program is the result.
+            if (level == 1) {
+                switch (stop) {
+                    case Stop::Jammed:
+                        end = u"Not unpacked: the processor stops at " + Address(machine.cpu.r.pc) +
+                              u" (a JAM opcode) after " + Cycles(cycles) + u" cycles";
+                        break;
+                    case Stop::Time:
+                        end = u"Not unpacked: still running after " + Cycles(cycles) +
+                              u" cycles (a second)";
+                        break;
+                    case Stop::Ran:
+                    case Stop::Returned:
+                        end =
+                            u"Not unpacked: returns to BASIC after " + Cycles(cycles) + u" cycles";
+                        break;
+                    default:
+                        end = u"Not unpacked: still running after " + Cycles(cycles) + u" cycles";
+                        break;
+                }
+                result.end = end;
+                result.ends.push_back(end);
+                result.cycles = cycles;
+            }
+            break;
+        }
+        // A further level counts only where it unpacked more than the level before held.
+        if (level > 1 && bytes.size() <= result.bytes.size()) break;
+        result.unpacked = true;
+        result.levels = level;
+        result.load = at;
+        result.bytes = std::move(bytes);
+        result.entry = entry;
+        result.cycles = cycles;
+        result.ends.push_back(end);
+        result.end = end;
+        if (stop != Stop::Jumped) break;
+        // The program it unpacked may unpack itself in turn: it is run on from its entry.
+        loaded = result.bytes;
+        machine.memory.ForgetWrites();
+        const std::uint64_t took = cycles - levelStart;
+        levelStart = cycles;
+        until = cycles + took + kFurtherLevelSpare;
+    }
+    return result;
+}
+
+}  // namespace kestrune

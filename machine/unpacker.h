@@ -1,0 +1,47 @@
+// Running a packed program until it has unpacked itself: the program is put into a C64's memory
+// as LOAD leaves it and started as RUN would (a BASIC program at its SYS, any other at its load
+// address or where the user says), and run on our 6510 until it jumps into code it wrote itself
+// (not a copy of its own decruncher), or into BASIC's RUN or warm start. What it unpacked is then
+// taken out as a program of its own, and run again while it unpacks further (up to eight levels).
+// Every run is bounded (50 million cycles and a second) and every end is named.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// The bounds of one unpacking.
+inline constexpr std::uint64_t kMostUnpackCycles = 50'000'000;
+inline constexpr double kMostUnpackSeconds = 1.0;
+inline constexpr int kMostUnpackLevels = 8;
+
+struct UnpackedProgram {
+    // Whether anything was unpacked: levels > 0.
+    bool unpacked = false;
+    int levels = 0;
+    // The packer the decruncher's code names, where the signature table knows it; empty else.
+    std::string packer;
+    // The unpacked program: where it lies, its bytes and where it starts.
+    std::uint16_t load = 0;
+    std::vector<std::uint8_t> bytes;
+    std::uint16_t entry = 0;
+    // The cycles of the whole run, and how it ended: "Unpacked: jumps to $0810 after 2,345,678
+    // cycles", "Unpacked: runs the BASIC program (RUN)", "Not unpacked: still running after
+    // 50,000,000 cycles", ...; one text a level.
+    std::uint64_t cycles = 0;
+    std::vector<std::u16string> ends;
+    // The end of the run, the last of ends.
+    std::u16string end;
+};
+
+// Unpacks program, whose bytes lie from load on; start is where to start it instead of where RUN
+// would.
+UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program,
+                       std::optional<std::uint16_t> start = std::nullopt,
+                       std::uint64_t mostCycles = kMostUnpackCycles);
+
+}  // namespace kestrune

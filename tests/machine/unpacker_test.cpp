@@ -1,0 +1,148 @@
+#include "machine/unpacker.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "text/unicode.h"
+
+namespace kestrune {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// "10 SYS2061" at $0801, then code from $080D on.
+Bytes WithSysStub(const Bytes& code) {
+    Bytes program = {0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x00, 0x00};
+    program.insert(program.end(), code.begin(), code.end());
+    return program;
+}
+
+Bytes Inverted(Bytes bytes) {
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(~byte);
+    return bytes;
+}
+
+Bytes Joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// At $080D: takes the n bytes after it ($081F on), inverted, to $4000 and jumps there.
+Bytes Uninverting(const Bytes& payload) {
+    const auto n = static_cast<std::uint8_t>(payload.size());
+    return WithSysStub(Joined({0xA2, 0x00,         // ldx #0
+                               0xBD, 0x1F, 0x08,   // lda $081f,x
+                               0x49, 0xFF,         // eor #$ff
+                               0x9D, 0x00, 0x40,   // sta $4000,x
+                               0xE8,               // inx
+                               0xE0, n,            // cpx #n
+                               0xD0, 0xF3,         // bne lda
+                               0x4C, 0x00, 0x40},  // jmp $4000
+                              Inverted(payload)));
+}
+
+// At $4000: fills $6000-$61FF with NOPs that end in JMP $6000, and jumps there.
+const Bytes kFiller = {0xA2, 0x00, 0xA9, 0xEA, 0x9D, 0x00, 0x60, 0x9D, 0x00, 0x61, 0xE8,
+                       0xD0, 0xF7, 0xA9, 0x4C, 0x8D, 0xFD, 0x61, 0xA9, 0x00, 0x8D, 0xFE,
+                       0x61, 0xA9, 0x60, 0x8D, 0xFF, 0x61, 0x4C, 0x00, 0x60};
+
+TEST(Unpacker, AProgramThatWritesCodeAndJumpsIntoItIsUnpacked) {
+    const Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40, 0x12, 0x34};
+    const UnpackedProgram unpacked = Unpack(0x0801, Uninverting(payload));
+    EXPECT_TRUE(unpacked.unpacked);
+    EXPECT_EQ(unpacked.levels, 1);
+    EXPECT_EQ(unpacked.load, 0x4000);
+    EXPECT_EQ(unpacked.entry, 0x4000);
+    EXPECT_EQ(unpacked.bytes, payload);
+    EXPECT_EQ(Utf16ToUtf8(unpacked.end),
+              "Unpacked: jumps to $4000 after " + std::to_string(unpacked.cycles) + " cycles");
+}
+
+TEST(Unpacker, ADecruncherThatMovesItselfFirstIsNotTakenForItsProgram) {
+    // Copies the 18 bytes after it to $0340 (a verbatim copy of itself) and runs them there.
+    const Bytes moved = {0xA2, 0x00,         // ldx #0
+                         0xBD, 0x2F, 0x08,   // lda $082f,x (the payload)
+                         0x49, 0xFF,         // eor #$ff
+                         0x9D, 0x00, 0x40,   // sta $4000,x
+                         0xE8,               // inx
+                         0xE0, 0x08,         // cpx #8
+                         0xD0, 0xF3,         // bne lda
+                         0x4C, 0x00, 0x40};  // jmp $4000
+    const Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40, 0x56, 0x78};
+    const Bytes program = WithSysStub(Joined(Joined({0xA2, 0x00,         // ldx #0
+                                                     0xBD, 0x1D, 0x08,   // lda $081d,x
+                                                     0x9D, 0x40, 0x03,   // sta $0340,x
+                                                     0xE8,               // inx
+                                                     0xE0, 0x12,         // cpx #18
+                                                     0xD0, 0xF5,         // bne lda
+                                                     0x4C, 0x40, 0x03},  // jmp $0340
+                                                    moved),
+                                             Inverted(payload)));
+    const UnpackedProgram unpacked = Unpack(0x0801, program);
+    EXPECT_EQ(unpacked.entry, 0x4000);
+    EXPECT_EQ(unpacked.bytes, payload);
+}
+
+TEST(Unpacker, AProgramPackedTwiceIsUnpackedTwice) {
+    const UnpackedProgram unpacked = Unpack(0x0801, Uninverting(kFiller));
+    ASSERT_EQ(unpacked.levels, 2);
+    EXPECT_EQ(unpacked.ends.size(), 2u);
+    EXPECT_EQ(unpacked.load, 0x6000);
+    EXPECT_EQ(unpacked.entry, 0x6000);
+    ASSERT_EQ(unpacked.bytes.size(), 512u);
+    EXPECT_EQ(unpacked.bytes[0], 0xEA);
+    EXPECT_EQ(unpacked.bytes[509], 0x4C);
+    EXPECT_TRUE(Utf16ToUtf8(unpacked.ends[0]).starts_with("Unpacked: jumps to $4000 after "));
+    EXPECT_TRUE(Utf16ToUtf8(unpacked.ends[1]).starts_with("Unpacked: jumps to $6000 after "));
+}
+
+TEST(Unpacker, ABasicProgramUnpackedAndRunEndsAtRun) {
+    // Writes "10 PRINT" at $0801, sets the end pointer to $0809 and jumps into RUN.
+    const Bytes code = {0xA2, 0x07,              // ldx #7
+                        0xBD, 0x28, 0x08,        // lda $0828,x
+                        0x49, 0xFF,              // eor #$ff
+                        0x9D, 0x01, 0x08,        // sta $0801,x
+                        0xCA,                    // dex
+                        0x10, 0xF5,              // bpl lda
+                        0xA9, 0x09, 0x85, 0x2D,  // lda #9: sta $2d
+                        0xA9, 0x08, 0x85, 0x2E,  // lda #8: sta $2e
+                        0x20, 0x59, 0xA6,        // jsr $a659 (CLR)
+                        0x4C, 0xAE, 0xA7};       // jmp $a7ae (RUN)
+    const Bytes basic = {0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00};
+    const UnpackedProgram unpacked = Unpack(0x0801, WithSysStub(Joined(code, Inverted(basic))));
+    EXPECT_EQ(Utf16ToUtf8(unpacked.end), "Unpacked: runs the BASIC program (RUN)");
+    EXPECT_EQ(unpacked.load, 0x0801);
+    EXPECT_EQ(unpacked.bytes, basic);
+}
+
+TEST(Unpacker, EveryOtherEndIsNamed) {
+    struct EndCase {
+        std::uint16_t load;
+        Bytes program;
+        std::string end;
+    };
+    const EndCase cases[] = {
+        {0x0801, WithSysStub({0x4C, 0x0D, 0x08}),
+         "Not unpacked: still running after 100,002 cycles"},
+        {0x0801, WithSysStub({0xEA, 0x02}),
+         "Not unpacked: the processor stops at $080E (a JAM opcode) after 2 cycles"},
+        {0x0801,
+         {0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00},
+         "Not unpacked: a BASIC program without a SYS in its first line"},
+        {0xC000, {0x60}, "Not unpacked: returns to BASIC after 6 cycles"},
+        // A loop that keeps writing memory it never runs.
+        {0xC000,
+         {0xEE, 0x10, 0xC0, 0x4C, 0x00, 0xC0},
+         "Not unpacked: still running after 100,005 cycles"},
+    };
+    for (const EndCase& c : cases) {
+        const UnpackedProgram unpacked = Unpack(c.load, c.program, std::nullopt, 100'000);
+        EXPECT_FALSE(unpacked.unpacked) << c.end;
+        EXPECT_EQ(Utf16ToUtf8(unpacked.end), c.end);
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
