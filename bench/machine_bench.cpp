@@ -1,10 +1,16 @@
 // The 6510's speed: emulated cycles a second on one core, running a copy loop through the C64's
-// memory map (banking, the port, every write noted) as the unpacker runs a decruncher.
+// memory map (banking, the port, every write noted) as the unpacker runs a decruncher; and the
+// unpacking of a 28 KB program packed by each real packer of the test fixtures.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "machine/c64_machine.h"
+#include "machine/unpacker.h"
 
 namespace kestrune {
 namespace {
@@ -38,6 +44,27 @@ void CpuCycles(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(CpuCycles)->Unit(benchmark::kMillisecond);
+
+void UnpackFixture(benchmark::State& state, const char* name) {
+    std::ifstream file(
+        std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed" / name,
+        std::ios::binary);
+    const std::vector<std::uint8_t> packed{std::istreambuf_iterator<char>(file), {}};
+    if (packed.size() < 3) {
+        state.SkipWithError("no fixture");
+        return;
+    }
+    const auto load = static_cast<std::uint16_t>(packed[0] | packed[1] << 8);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Unpack(load, std::span(packed).subspan(2)));
+}
+BENCHMARK_CAPTURE(UnpackFixture, exomizer, "original.exo.prg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackFixture, pucrunch, "original.pu.prg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackFixture, tscrunch, "original.ts.prg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackFixture, byteboozer2, "original.b2.prg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackFixture, dali, "original.dali.prg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackFixture, pucrunch_then_exomizer, "original.pu.exo.prg")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrune

@@ -24,6 +24,10 @@ C64Memory::C64Memory() {
 void C64Memory::SetPort(std::uint8_t data, std::uint8_t direction) {
     port_ = data;
     direction_ = direction;
+    // The port's registers are read where RAM would be: the bytes at $00 and $01 hold what they
+    // read as, so that the zero page reads as fast as any other page.
+    ram_[0] = direction_;
+    ram_[1] = static_cast<std::uint8_t>((port_ & direction_) | (~direction_ & kPortInputs));
     Bank();
 }
 
@@ -37,7 +41,7 @@ void C64Memory::Bank() {
     for (unsigned page = 0; page < 256; ++page) {
         const bool rom = (page >= 0xA0 && page < 0xC0 && basic_) || (page >= 0xE0 && kernal_) ||
                          (page >= 0xD0 && page < 0xE0 && (io_in_ || charRom_));
-        readPages_[page] = page == 0 || rom ? nullptr : &ram_[page << 8];
+        readPages_[page] = rom ? nullptr : &ram_[page << 8];
         // Writes under a ROM reach the RAM; writes to the I/O area reach the chips.
         writeRam_[page] = page != 0 && !(page >= 0xD0 && page < 0xE0 && io_in_);
     }
@@ -56,12 +60,6 @@ bool C64Memory::IoAt(std::uint16_t address) const {
 }
 
 std::uint8_t C64Memory::ReadSpecial(std::uint16_t address) {
-    if (address < 0x100) {
-        if (address == 0) return direction_;
-        if (address == 1)
-            return static_cast<std::uint8_t>((port_ & direction_) | (~direction_ & kPortInputs));
-        return ram_[address];
-    }
     if (address >= 0xD000 && address < 0xE000 && io_in_) return ReadIo(address);
     if (address >= 0xFFFA) return kHardwareVectors[address - 0xFFFA];
     // No ROM is held: its bytes read as nothing.
@@ -70,10 +68,13 @@ std::uint8_t C64Memory::ReadSpecial(std::uint16_t address) {
 
 void C64Memory::WriteSpecial(std::uint16_t address, std::uint8_t value) {
     if (address < 0x100) {
-        // The port's registers take the write, and the RAM beneath them too.
-        ram_[address] = value;
-        if (address == 0) SetPort(port_, value);
-        if (address == 1) SetPort(value, direction_);
+        if (address == 0) {
+            SetPort(port_, value);
+        } else if (address == 1) {
+            SetPort(value, direction_);
+        } else {
+            ram_[address] = value;
+        }
         return;
     }
     io_[address - 0xD000] = value;

@@ -28,6 +28,7 @@ class C64Memory {
             const auto bit = static_cast<std::uint8_t>(1u << (address & 7));
             written_[address >> 3] |= bit;
             fresh_[address >> 3] |= bit;
+            ++writes_;
             return;
         }
         WriteSpecial(address, value);
@@ -46,6 +47,8 @@ class C64Memory {
     void Executed(std::uint16_t address) {
         fresh_[address >> 3] &= static_cast<std::uint8_t>(~(1u << (address & 7)));
     }
+    // How many RAM writes there were.
+    std::uint64_t Writes() const { return writes_; }
     void ForgetWrites() {
         written_.fill(0);
         fresh_.fill(0);
@@ -70,6 +73,7 @@ class C64Memory {
     std::array<std::uint8_t, 0x1000> io_{};  // what was written to $D000-$DFFF
     std::array<std::uint8_t, 0x2000> written_{};
     std::array<std::uint8_t, 0x2000> fresh_{};
+    std::uint64_t writes_ = 0;
     // Per page: where reads come from (nothing for the port, I/O and ROM pages), and whether
     // writes go to RAM.
     std::array<const std::uint8_t*, 256> readPages_{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <tuple>
 
 #include "machine/basic_stub.h"
@@ -26,8 +27,8 @@ constexpr bool IsTransfer(std::uint8_t op) {
 // The bytes compared to tell a copy of the decruncher from code it unpacked.
 constexpr std::size_t kCodeWindow = 24;
 
-// A further level is given this many cycles more than the level before took, at most.
-constexpr std::uint64_t kFurtherLevelSpare = 1'000'000;
+// A further level is given four times the cycles the level before took, and at least this many.
+constexpr std::uint64_t kFurtherLevelCycles = 10'000'000;
 
 std::u16string Address(std::uint16_t address) {
     std::u16string text = u"$";
@@ -52,9 +53,19 @@ bool CopiedFrom(const C64Memory& memory, std::uint16_t address,
     return std::search(program.begin(), program.end(), code.begin(), code.end()) != program.end();
 }
 
-// The program a run left in memory around entry: the bytes the run wrote, as one piece.
+// Whether the bytes from $0801 on begin a BASIC program: a first line linked forward to the
+// next, ending before it, within last.
+bool BeginsBasicProgram(const std::array<std::uint8_t, 0x10000>& ram, unsigned last) {
+    const unsigned link = ram[0x0801] | ram[0x0802] << 8;
+    return link > 0x0805 && link <= last + 1 && ram[link - 1] == 0;
+}
+
+// The program a run left in memory around entry: the bytes the run wrote, as one piece. A piece
+// that holds a BASIC program at $0801 starts there, and ends where BASIC's end pointer says when
+// the run moved it there.
 std::pair<std::uint16_t, std::vector<std::uint8_t>> WrittenAround(const C64Memory& memory,
-                                                                  std::uint16_t entry) {
+                                                                  std::uint16_t entry,
+                                                                  unsigned loadedEnd) {
     unsigned first = entry, last = entry;
     const auto inProgram = [&](unsigned address) {
         return address < 0x10000 && memory.Written(static_cast<std::uint16_t>(address)) &&
@@ -65,6 +76,11 @@ std::pair<std::uint16_t, std::vector<std::uint8_t>> WrittenAround(const C64Memor
     while (inProgram(last + 1))
         ++last;
     const auto& ram = memory.Ram();
+    if (first <= 0x0801 && last >= 0x0801 && BeginsBasicProgram(ram, last)) {
+        first = 0x0801;
+        const unsigned end = ram[0x2D] | ram[0x2E] << 8;
+        if (end != loadedEnd && end > 0x0801 && end <= last + 1) last = end - 1;
+    }
     return {static_cast<std::uint16_t>(first),
             std::vector<std::uint8_t>(ram.begin() + first, ram.begin() + last + 1)};
 }
@@ -94,14 +110,19 @@ class Runner {
 
     // Runs until the program has unpacked something (or cannot), program being the bytes it
     // loaded from.
-    Stop Run(std::span<const std::uint8_t> program, std::uint64_t until) {
+    // With quietEnds, a program that writes nothing for a while is taken to be running, not
+    // unpacking, and the run ends there.
+    Stop Run(std::span<const std::uint8_t> program, std::uint64_t until, bool quietEnds) {
         C64Memory& memory = machine.memory;
         Cpu6510<C64Memory>& cpu = machine.cpu;
         const std::uint64_t bound = std::min(until, mostCycles_);
+        copied_.reset();
         for (;;) {
             if (cpu.cycles >= bound) return Stop::Bound;
             if (cpu.cycles >= nextClock_) {
                 nextClock_ = cpu.cycles + kClockEvery;
+                if (quietEnds && memory.Writes() == writesAtClock_) return Stop::Bound;
+                writesAtClock_ = memory.Writes();
                 if (std::chrono::duration<double>(Clock::now() - started_).count() >
                     kMostUnpackSeconds)
                     return Stop::Time;
@@ -116,13 +137,27 @@ class Runner {
             memory.Executed(pc);
             cpu.Step();
             if (cpu.jammed) return Stop::Jammed;
-            if (IsTransfer(op) && memory.Fresh(cpu.r.pc) && !CopiedFrom(memory, cpu.r.pc, program))
+            if (!IsTransfer(op) || !memory.Fresh(cpu.r.pc)) continue;
+            if (!CopiedFrom(memory, cpu.r.pc, program)) {
+                // Code that only moves on after a jump into a copy of the loaded bytes started
+                // at that copy: the program's start was stored as it is.
+                entry_ = copied_ && memory.Writes() - copiedWrites_ <= kQuietWrites ? *copied_
+                                                                                    : cpu.r.pc;
                 return Stop::Jumped;
+            }
+            copied_ = cpu.r.pc;
+            copiedWrites_ = memory.Writes();
         }
     }
 
+    // Where the program jumped to, once Run stopped for that.
+    std::uint16_t Entry() const { return entry_; }
+
   private:
     using Clock = std::chrono::steady_clock;
+    // A jump into a copy of the loaded bytes followed by no more than this many writes before
+    // the jump into unpacked code was the program's own start.
+    static constexpr std::uint64_t kQuietWrites = 16;
     static constexpr std::uint64_t kClockEvery = 1 << 20;
 
     // A call into the ROM, which is not there: BASIC's RUN and warm start end the run, the rest
@@ -160,6 +195,10 @@ class Runner {
 
     std::uint64_t mostCycles_;
     Clock::time_point started_;
+    std::optional<std::uint16_t> copied_;  // the last jump into a copy of the loaded bytes
+    std::uint64_t copiedWrites_ = 0;
+    std::uint16_t entry_ = 0;
+    std::uint64_t writesAtClock_ = 0;
     std::uint64_t nextClock_ = kClockEvery;
 };
 
@@ -183,18 +222,21 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
     machine.cpu.r.pc = start.value_or(load);
 
     std::vector<std::uint8_t> loaded(program.begin(), program.end());
+    // Where BASIC's end pointer stood after LOAD.
+    const unsigned loadedEnd =
+        std::min<unsigned>(load + static_cast<unsigned>(program.size()), 0xFFFF);
     std::uint64_t levelStart = 0;
     std::uint64_t until = mostCycles;
     for (int level = 1; level <= kMostUnpackLevels; ++level) {
-        const Stop stop = runner.Run(loaded, until);
+        const Stop stop = runner.Run(loaded, until, level > 1);
         const std::uint64_t cycles = machine.cpu.cycles;
         std::u16string end;
         std::uint16_t at = 0, entry = 0;
         std::vector<std::uint8_t> bytes;
         auto& ram = machine.memory.Ram();
         if (stop == Stop::Jumped) {
-            entry = machine.cpu.r.pc;
-            std::tie(at, bytes) = WrittenAround(machine.memory, entry);
+            entry = runner.Entry();
+            std::tie(at, bytes) = WrittenAround(machine.memory, entry, loadedEnd);
             end =
                 u"Unpacked: jumps to " + Address(entry) + u" after " + Cycles(cycles) + u" cycles";
         } else if (stop == Stop::Ran || stop == Stop::Returned) {
@@ -252,7 +294,7 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         machine.memory.ForgetWrites();
         const std::uint64_t took = cycles - levelStart;
         levelStart = cycles;
-        until = cycles + took + kFurtherLevelSpare;
+        until = cycles + std::max(4 * took, kFurtherLevelCycles);
     }
     return result;
 }

@@ -67,10 +67,11 @@ TEST(Unpacker, ADecruncherThatMovesItselfFirstIsNotTakenForItsProgram) {
                          0x49, 0xFF,         // eor #$ff
                          0x9D, 0x00, 0x40,   // sta $4000,x
                          0xE8,               // inx
-                         0xE0, 0x08,         // cpx #8
+                         0xE0, 0x40,         // cpx #64
                          0xD0, 0xF3,         // bne lda
                          0x4C, 0x00, 0x40};  // jmp $4000
-    const Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40, 0x56, 0x78};
+    Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40};
+    payload.resize(64, 0x78);
     const Bytes program = WithSysStub(Joined(Joined({0xA2, 0x00,         // ldx #0
                                                      0xBD, 0x1D, 0x08,   // lda $081d,x
                                                      0x9D, 0x40, 0x03,   // sta $0340,x

@@ -1,0 +1,49 @@
+// Programs packed by real packers (tests/fixtures/packed/make.sh says how), each unpacked to
+// exactly the bytes of the program that was packed, at its address, from its entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "machine/unpacker.h"
+#include "text/unicode.h"
+
+namespace kestrune {
+namespace {
+
+const std::filesystem::path kPacked =
+    std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed";
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
+    const std::vector<std::uint8_t> original = ReadFile(kPacked / "original.prg");
+    ASSERT_GT(original.size(), 2u);
+    const std::vector<std::uint8_t> program(original.begin() + 2, original.end());
+    const std::pair<std::string, int> cases[] = {
+        {"original.exo.prg", 1},   {"original.pu.prg", 1},   {"original.ts.prg", 1},
+        {"original.b2.prg", 1},    {"original.dali.prg", 1}, {"original.pu.exo.prg", 2},
+        {"original.b2.ts.prg", 2},
+    };
+    for (const auto& [name, levels] : cases) {
+        const std::vector<std::uint8_t> packed = ReadFile(kPacked / name);
+        ASSERT_GT(packed.size(), 2u) << name;
+        const UnpackedProgram unpacked = Unpack(
+            static_cast<std::uint16_t>(packed[0] | packed[1] << 8), std::span(packed).subspan(2));
+        EXPECT_EQ(unpacked.levels, levels) << name;
+        EXPECT_EQ(unpacked.load, 0x0801) << name;
+        EXPECT_EQ(unpacked.entry, 0x080D) << name;
+        EXPECT_TRUE(unpacked.bytes == program) << name;
+        EXPECT_TRUE(Utf16ToUtf8(unpacked.end).starts_with("Unpacked: jumps to $080D after "))
+            << name;
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
