@@ -8,6 +8,7 @@
 
 #include "machine/basic_stub.h"
 #include "machine/c64_machine.h"
+#include "machine/packer_signatures.h"
 #include "text/number_text.h"
 
 namespace kestrune {
@@ -227,7 +228,10 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         std::min<unsigned>(load + static_cast<unsigned>(program.size()), 0xFFFF);
     std::uint64_t levelStart = 0;
     std::uint64_t until = mostCycles;
+    std::string packers;
+    bool packerKnown = false;
     for (int level = 1; level <= kMostUnpackLevels; ++level) {
+        const std::string_view packer = PackerAt(machine.memory.Ram(), machine.cpu.r.pc);
         const Stop stop = runner.Run(loaded, until, level > 1);
         const std::uint64_t cycles = machine.cpu.cycles;
         std::u16string end;
@@ -288,6 +292,10 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         result.cycles = cycles;
         result.ends.push_back(end);
         result.end = end;
+        packers += (level > 1 ? ", then " : "") +
+                   (packer.empty() ? std::string("an unknown packer") : std::string(packer));
+        packerKnown = packerKnown || !packer.empty();
+        result.packer = packerKnown ? packers : std::string();
         if (stop != Stop::Jumped) break;
         // The program it unpacked may unpack itself in turn: it is run on from its entry.
         loaded = result.bytes;

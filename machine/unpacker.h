@@ -23,7 +23,9 @@ struct UnpackedProgram {
     // Whether anything was unpacked: levels > 0.
     bool unpacked = false;
     int levels = 0;
-    // The packer the decruncher's code names, where the signature table knows it; empty else.
+    // The packers the decrunchers' code names, level by level ("Exomizer 3.1, then PuCrunch
+    // 1.14"; "an unknown packer" for a level the signature table does not know); empty when no
+    // level's packer is known.
     std::string packer;
     // The unpacked program: where it lies, its bytes and where it starts.
     std::uint16_t load = 0;

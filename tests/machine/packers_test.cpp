@@ -26,17 +26,27 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
     const std::vector<std::uint8_t> original = ReadFile(kPacked / "original.prg");
     ASSERT_GT(original.size(), 2u);
     const std::vector<std::uint8_t> program(original.begin() + 2, original.end());
-    const std::pair<std::string, int> cases[] = {
-        {"original.exo.prg", 1},   {"original.pu.prg", 1},   {"original.ts.prg", 1},
-        {"original.b2.prg", 1},    {"original.dali.prg", 1}, {"original.pu.exo.prg", 2},
-        {"original.b2.ts.prg", 2},
+    struct PackedCase {
+        std::string name;
+        int levels;
+        std::string packer;
     };
-    for (const auto& [name, levels] : cases) {
+    const PackedCase cases[] = {
+        {"original.exo.prg", 1, "Exomizer 3.1"},
+        {"original.pu.prg", 1, "PuCrunch 1.14"},
+        {"original.ts.prg", 1, "TSCrunch 1.3"},
+        {"original.b2.prg", 1, "ByteBoozer 2.0"},
+        {"original.dali.prg", 1, "Dali 0.3"},
+        {"original.pu.exo.prg", 2, "Exomizer 3.1, then PuCrunch 1.14"},
+        {"original.b2.ts.prg", 2, "TSCrunch 1.3, then ByteBoozer 2.0"},
+    };
+    for (const auto& [name, levels, packer] : cases) {
         const std::vector<std::uint8_t> packed = ReadFile(kPacked / name);
         ASSERT_GT(packed.size(), 2u) << name;
         const UnpackedProgram unpacked = Unpack(
             static_cast<std::uint16_t>(packed[0] | packed[1] << 8), std::span(packed).subspan(2));
         EXPECT_EQ(unpacked.levels, levels) << name;
+        EXPECT_EQ(unpacked.packer, packer) << name;
         EXPECT_EQ(unpacked.load, 0x0801) << name;
         EXPECT_EQ(unpacked.entry, 0x080D) << name;
         EXPECT_TRUE(unpacked.bytes == program) << name;

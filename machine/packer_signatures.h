@@ -1,0 +1,30 @@
+// The packers whose decrunchers are known by their code: the bytes that start a packed program's
+// machine code (at its SYS address) for each, the addresses and sizes that vary from one packed
+// program to the next left open.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kestrune {
+
+struct PackerSignature {
+    std::string_view name;     // with its version
+    std::string_view pattern;  // bytes as find --hex takes them, ?? for any byte
+};
+
+// clang-format off
+inline constexpr PackerSignature kPackerSignatures[] = {
+    {"Exomizer 3.1",     "ba bd ?? ?? 9d fc 00 ca d0 f7 a0 ?? 4c"},
+    {"PuCrunch 1.14",    "78 ee 30 d0 a9 ?? 85 01 a2 34 bd ?? ?? 9d ff 01 ca d0 f7 a2 bf bd"},
+    {"TSCrunch 1.3",     "78 a2 cc bd 1a 08 95 00 ca d0 f8 4c 02 00 34 bd ?? ?? 9d 00 ff e8 d0 f7 c6 07"},
+    {"ByteBoozer 2.0",   "78 a9 34 85 01 a2 b7 bd 1e 08 95 0f ca d0 f8 4c 10 00 bd ?? ?? 9d 00 ff"},
+    {"Dali 0.3",         "78 a2 0b 9a a0 ec 48 b7 00 be 20 08 96 00 88 d0 f5 4c 03 00"},
+};
+// clang-format on
+
+// The packer whose decruncher starts at entry in memory (64 KB); empty for none known.
+std::string_view PackerAt(std::span<const std::uint8_t> memory, std::uint16_t entry);
+
+}  // namespace kestrune
