@@ -311,6 +311,55 @@ int RunExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     return Finish(session);
 }
 
+int RunUnpack(const UnpackOptions& options, std::ostream& out, std::ostream& err) {
+    Session session;
+    Reporter reporter(err, options.yes);
+    if (const std::optional<int> failed = OpenImage(session, options, reporter, err))
+        return *failed;
+    const int position = FindRow(session, options);
+    if (position == -1) {
+        err << "kestrune-cli: no such row in " << Shown(session.FileName()) << '\n';
+        return kNotShown;
+    }
+    const std::optional<UnpackedProgram> unpacked = session.UnpackRow(position, options.start);
+    if (!unpacked) {
+        err << "kestrune-cli: row " << position + 1 << " holds no program with a load address\n";
+        return kNotShown;
+    }
+    if (options.json) {
+        const ordered_json json = {
+            {"packed", unpacked->unpacked},
+            {"packer", unpacked->packer.empty() ? ordered_json() : ordered_json(unpacked->packer)},
+            {"levels", unpacked->levels},
+            {"load", unpacked->load},
+            {"size", unpacked->bytes.size()},
+            {"entry", unpacked->entry},
+            {"cycles", unpacked->cycles},
+            {"end", Utf8(unpacked->end)},
+        };
+        out << json.dump(2) << '\n';
+    }
+    if (!unpacked->unpacked) {
+        err << "kestrune-cli: " << Utf8(unpacked->end) << '\n';
+        return kNotShown;
+    }
+    // A PRG: the load address, then the bytes.
+    std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(unpacked->load),
+                                     static_cast<std::uint8_t>(unpacked->load >> 8)};
+    prg.insert(prg.end(), unpacked->bytes.begin(), unpacked->bytes.end());
+    if (options.output && *options.output == "-") {
+        out.write(reinterpret_cast<const char*>(prg.data()),
+                  static_cast<std::streamsize>(prg.size()));
+    } else if (options.output || !options.json) {
+        // Without -o the program goes out under the file's own name, marked as unpacked.
+        std::string name = session.ExportName(position);
+        name = name.substr(0, name.rfind('.')) + ".unpacked.prg";
+        if (!WriteNewFile(std::filesystem::path(options.output.value_or(name)), prg, err))
+            return kNotShown;
+    }
+    return Finish(session);
+}
+
 int RunDir(const DirOptions& options, std::ostream& out, std::ostream& err) {
     Session session;
     Reporter reporter(err, options.yes);
@@ -341,6 +390,7 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     }
     session.SetAllOpcodes(options.undocumented);
     session.SetBasicDialect(options.basic);
+    session.SetShowUnpacked(options.unpacked);
     session.Select(position);
     if (options.at && !session.EnterAddress(Utf8ToUtf16(*options.at), std::ref(reporter)))
         return kNotShown;

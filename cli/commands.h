@@ -42,6 +42,7 @@ struct ShowOptions : ImageOptions {
     std::string palette = "pepto";       // the picture's palette
     PictureColourChoice colours;         // the colours of sprites and character sets
     std::optional<std::string> png;      // the file the picture is written to
+    bool unpacked = false;               // a packed program as what it unpacks to
     bool json = false;
 };
 
@@ -54,6 +55,15 @@ struct ExtractOptions : ImageOptions {
     std::optional<std::string> folder;  // where the files go, named after their entries
 };
 
+// unpack: a packed program run until it has unpacked itself, written out as a PRG.
+struct UnpackOptions : ImageOptions {
+    std::optional<int> row;              // 1-based, in directory order
+    std::optional<std::string> name;     // the File Name, trailing spaces ignored
+    std::optional<std::uint16_t> start;  // where to start it instead of where RUN would
+    std::optional<std::string> output;   // the file to write, "-" for stdout
+    bool json = false;
+};
+
 // map and check: the sectors of the directory on show, or what is wrong with them.
 struct DiskOptions : ImageOptions {
     bool json = false;
@@ -63,6 +73,7 @@ struct DiskOptions : ImageOptions {
 int RunDir(const DirOptions& options, std::ostream& out, std::ostream& err);
 int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err);
 int RunExtract(const ExtractOptions& options, std::ostream& out, std::ostream& err);
+int RunUnpack(const UnpackOptions& options, std::ostream& out, std::ostream& err);
 int RunMap(const DiskOptions& options, std::ostream& out, std::ostream& err);
 int RunCheck(const DiskOptions& options, std::ostream& out, std::ostream& err);
 

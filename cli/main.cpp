@@ -189,6 +189,8 @@ std::function<int()> SetUpShow(CLI::App* command) {
                      "The BASIC dialect of the listing: auto (found from the program, the "
                      "default), v2, v3.5, v4.0, v7.0, simons, superexpander or visionbasic")
         ->check(CLI::IsMember(dialects));
+    command->add_flag("--unpacked", show->unpacked,
+                      "Show a packed program as what it unpacks to (it is run until it has)");
     command->add_flag("--json", show->json, "Print JSON with all five panes");
     return [=] {
         if (!*rowOption && !*nameOption)
@@ -213,6 +215,43 @@ std::function<int()> SetUpShow(CLI::App* command) {
         }
         if (*atOption) show->at = *at;
         return cli::RunShow(*show, std::cout, std::cerr);
+    };
+}
+
+std::function<int()> SetUpUnpack(CLI::App* command) {
+    auto unpack = std::make_shared<cli::UnpackOptions>();
+    auto row = std::make_shared<int>(0);
+    auto name = std::make_shared<std::string>();
+    auto start = std::make_shared<std::string>();
+    auto output = std::make_shared<std::string>();
+    AddImageOptions(command, *unpack);
+    CLI::Option* rowOption =
+        command->add_option("--row", *row, "The file's row, 1 for the first, in directory order");
+    CLI::Option* nameOption =
+        command->add_option("--name", *name, "The file's name (trailing spaces ignored)");
+    rowOption->excludes(nameOption);
+    CLI::Option* startOption = command->add_option(
+        "--start", *start,
+        "Where to start the program: $c000, 0xc000 or 49152 (default: its SYS, as RUN would, or "
+        "its load address)");
+    CLI::Option* outputOption = command->add_option(
+        "-o", *output,
+        "The PRG file to write, - for standard output (default: the file's name and "
+        ".unpacked.prg); an existing file is never overwritten");
+    command->add_flag("--json", unpack->json,
+                      "Print what the unpacking came to as JSON (writes a file only with -o)");
+    return [=] {
+        if (!*rowOption && !*nameOption)
+            throw CLI::ValidationError("unpack needs --row N or --name NAME");
+        if (*rowOption) unpack->row = *row;
+        if (*nameOption) unpack->name = *name;
+        if (*startOption) {
+            unpack->start = ParseLoadAddress(*start);
+            if (!unpack->start)
+                throw CLI::ValidationError("--start takes $c000, 0xc000 or 49152 (up to $ffff)");
+        }
+        if (*outputOption) unpack->output = *output;
+        return cli::RunUnpack(*unpack, std::cout, std::cerr);
     };
 }
 
@@ -358,6 +397,8 @@ int main(int argc, char** argv) {
         {"dir", "List the directory of an image", SetUpDir},
         {"show", "Show one file of an image", SetUpShow},
         {"extract", "Write files of an image out as files of their own", SetUpExtract},
+        {"unpack", "Run a packed program until it has unpacked itself, and write what it unpacked",
+         SetUpUnpack},
         {"map", "Show which file, if any, holds each sector of an image",
          SetUpDiskCommand(cli::RunMap)},
         {"check", "Check an image's chains, block counts, BAM and error bytes (it only reads)",

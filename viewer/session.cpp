@@ -604,6 +604,33 @@ bool Session::SetBasicDialect(std::string_view key) {
     return true;
 }
 
+void Session::SetShowUnpacked(bool showUnpacked) {
+    State& s = *state_;
+    if (s.viewer.showUnpacked == showUnpacked) return;
+    s.viewer.showUnpacked = showUnpacked;
+    if (s.showsFile) {
+        s.viewer.gotoAddress = 0;
+        s.ShowSelected();
+    }
+}
+
+bool Session::ShowsUnpacked() const {
+    return state_->viewer.showUnpacked;
+}
+
+std::optional<UnpackedProgram> Session::UnpackRow(int position,
+                                                  std::optional<std::uint16_t> start) const {
+    const ShownDirectory& directory = state_->directory;
+    if (!directory.Holds(position)) return std::nullopt;
+    const DirectoryEntry& entry = directory.Entry(position);
+    if (!entry.loadAddress || EntryMessage(entry)) return std::nullopt;
+    FileChain chain;
+    ReadFile(chain, *directory.Image(), entry);
+    chain.hasLoadAddress = true;
+    chain.startAddress = *entry.loadAddress;
+    return Unpack(*entry.loadAddress, chain.Content(), start);
+}
+
 std::vector<std::pair<std::string_view, std::string_view>> Session::BasicDialects() {
     std::vector<std::pair<std::string_view, std::string_view>> dialects;
     for (int i = 0; i < kBasicDialectCount; ++i)

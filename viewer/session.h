@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "disk/disk_map.h"
+#include "machine/unpacker.h"
 #include "text/marked_text.h"
 #include "text/message.h"
 #include "text/text_sink.h"
@@ -219,6 +220,16 @@ class Session {
     std::optional<std::int32_t> SysEntry() const;
     // "Disassemble from SYS n": the Assembly view, from n, as when n is typed into the box.
     void DisassembleFromSys(const MessageHandler& tell);
+
+    // Packed programs: with showUnpacked, the file on show (and every file shown from now on) is
+    // run until it has unpacked itself and shown as what it unpacked to, from its entry, the
+    // status line saying how it ended; the file on show is shown again.
+    void SetShowUnpacked(bool showUnpacked);
+    bool ShowsUnpacked() const;
+    // The program of the row at position run until it has unpacked itself (from start where
+    // given); nothing for a row that holds no program with a load address.
+    std::optional<UnpackedProgram> UnpackRow(
+        int position, std::optional<std::uint16_t> start = std::nullopt) const;
 
     // The dialect of BASIC listings: "auto" (found from each program, the default) or a key of
     // BasicDialects(). Returns false for a key it does not know. The file on show is shown again.

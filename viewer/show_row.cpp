@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "machine/unpacker.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
 #include "viewer/row_texts.h"
@@ -70,6 +71,24 @@ std::optional<std::u16string> EntryMessage(const DirectoryEntry& entry) {
     return std::nullopt;
 }
 
+// The program in chain replaced by what it unpacks to; entry set to where it starts. Returns what
+// the unpacking came to, for the status line.
+std::u16string ShowUnpacked(FileChain& chain, std::int32_t& entry) {
+    const UnpackedProgram unpacked =
+        Unpack(static_cast<std::uint16_t>(chain.startAddress), chain.Content());
+    if (!unpacked.unpacked) return unpacked.end;
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(unpacked.load),
+                                       static_cast<std::uint8_t>(unpacked.load >> 8)};
+    bytes.insert(bytes.end(), unpacked.bytes.begin(), unpacked.bytes.end());
+    chain.length = static_cast<std::int32_t>(bytes.size());
+    chain.Take(std::move(bytes));
+    chain.startAddress = unpacked.load;
+    entry = unpacked.entry;
+    std::u16string status = unpacked.end;
+    if (!unpacked.packer.empty()) status += u" (" + Utf8ToUtf16(unpacked.packer) + u")";
+    return status;
+}
+
 RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerState& state) {
     if (std::optional<std::u16string> message = EntryMessage(entry))
         return Message(std::move(*message));
@@ -78,6 +97,11 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
     ReadFile(chain, volume, entry);
     chain.hasLoadAddress = entry.loadAddress.has_value();
     chain.startAddress = entry.loadAddress.value_or(0);
+    // A program is run until it has unpacked itself; a start address asked for later is one in
+    // the unpacked program.
+    std::optional<std::u16string> unpacking;
+    std::int32_t unpackedEntry = 0;
+    if (state.showUnpacked && chain.hasLoadAddress) unpacking = ShowUnpacked(chain, unpackedEntry);
 
     RowDisplay display;
     if (state.gotoAddress > 0) {
@@ -110,6 +134,11 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
             }
         }
     }
+    if (unpackedEntry > chain.startAddress) {
+        // The unpacked program is disassembled from where it starts.
+        state.gotoAddress = unpackedEntry;
+        display.addressBoxText = Decimal(unpackedEntry);
+    }
     display.panes = Panes(state, display);
 
     display.view = ChooseView(chain.startAddress, state.notBasic);
@@ -138,6 +167,8 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
     }
     if (!chain.fault.empty())
         display.status = display.status ? *display.status + u"; " + chain.fault : chain.fault;
+    if (unpacking)
+        display.status = display.status ? *unpacking + u"; " + *display.status : *unpacking;
     return display;
 }
 

@@ -39,6 +39,7 @@ struct ViewerState {
     bool allOpcodes = false;       // the disassembly decodes every opcode, not only documented ones
     std::optional<BasicDialect> basicDialect;  // the listing's dialect; none to detect it
     std::optional<std::size_t> paneLimit;      // the most content a text pane's text covers
+    bool showUnpacked = false;  // a program is shown as what it unpacks to, where it unpacks
 };
 
 struct RowDisplay {

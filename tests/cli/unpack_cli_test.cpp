@@ -1,0 +1,86 @@
+// kestrune-cli unpack and show --unpacked, on programs packed by real packers
+// (tests/fixtures/packed/make.sh says how).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/disk_builder.h"
+#include "tests/support/run_program.h"
+
+namespace kestrune {
+namespace {
+
+const std::filesystem::path kPacked =
+    std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed";
+
+testing::ProgramRun Cli(const std::vector<std::string>& arguments) {
+    return testing::RunProgram(KESTRUNE_CLI_PATH, arguments);
+}
+
+// A number as the ends name it: 4,587,374.
+std::string Grouped(std::uint64_t number) {
+    std::string digits = std::to_string(number), text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(UnpackCli, WritesTheUnpackedProgramAndSaysHowItCameToIt) {
+    const testing::TempDir dir;
+    const std::string packed = (kPacked / "original.pu.exo.prg").string();
+    const std::string out = (dir / "out.prg").string();
+    const testing::ProgramRun run = Cli({"unpack", packed, "--row", "1", "--json", "-o", out});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["packed"], true);
+    EXPECT_EQ(json["packer"], "Exomizer 3.1, then PuCrunch 1.14");
+    EXPECT_EQ(json["levels"], 2);
+    EXPECT_EQ(json["load"], 0x0801);
+    EXPECT_EQ(json["size"], 28415);
+    EXPECT_EQ(json["entry"], 0x080D);
+    EXPECT_EQ(json["end"], "Unpacked: jumps to $080D after " +
+                               Grouped(json["cycles"].get<std::uint64_t>()) + " cycles");
+    EXPECT_TRUE(FileText(out) == FileText(kPacked / "original.prg"));
+    // An existing file is never overwritten; - writes to standard output.
+    EXPECT_EQ(Cli({"unpack", packed, "--row", "1", "-o", out}).exitCode, 2);
+    EXPECT_TRUE(Cli({"unpack", packed, "--row", "1", "-o", "-"}).out ==
+                FileText(kPacked / "original.prg"));
+}
+
+TEST(UnpackCli, AProgramThatIsNotPackedIsSaidSo) {
+    const testing::ProgramRun run =
+        Cli({"unpack", (kPacked / "original.prg").string(), "--row", "1", "--json"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(nlohmann::json::parse(run.out)["packed"], false);
+    EXPECT_EQ(run.err, "kestrune-cli: Not unpacked: still running after 50,000,001 cycles\n");
+}
+
+TEST(UnpackCli, ShowUnpackedShowsEveryViewOfTheUnpackedProgram) {
+    const std::string packed = (kPacked / "original.ts.prg").string();
+    const nlohmann::json shown =
+        nlohmann::json::parse(Cli({"show", packed, "--row", "1", "--unpacked", "--json"}).out);
+    EXPECT_EQ(shown["status"],
+              "Unpacked: jumps to $080D after 1,021,950 cycles (TSCrunch 1.3); BASIC program");
+    // The Assembly view starts at the entry, the HEX/ASCII view at the load address.
+    const std::string assembly =
+        Cli({"show", packed, "--row", "1", "--unpacked", "--as", "assembly"}).out;
+    EXPECT_NE(assembly.find("080d: ee 20 d0  inc $d020"), std::string::npos)
+        << assembly.substr(0, 300);
+    const std::string hex = Cli({"show", packed, "--row", "1", "--unpacked", "--as", "hex"}).out;
+    EXPECT_NE(hex.find("0801: 0b 08 0a 00 9e 32 30 36"), std::string::npos) << hex.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace kestrune
