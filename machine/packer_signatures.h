@@ -27,4 +27,8 @@ inline constexpr PackerSignature kPackerSignatures[] = {
 // The packer whose decruncher starts at entry in memory (64 KB); empty for none known.
 std::string_view PackerAt(std::span<const std::uint8_t> memory, std::uint16_t entry);
 
+// The packer of a program (its bytes from load on) whose machine code starts where RUN would
+// start it: at the SYS of a program at $0801, else at its load address.
+std::string_view PackerOfProgram(std::uint16_t load, std::span<const std::uint8_t> program);
+
 }  // namespace kestrune

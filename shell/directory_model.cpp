@@ -34,6 +34,12 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
         const std::array<std::uint8_t, 16> name = session_.RowNameBytes(index.row());
         return QByteArray(reinterpret_cast<const char*>(name.data()), name.size());
     }
+    if (role == kPackerRole) return PackerOf(index.row());
+    // A packed program's Type cell is marked, and its tooltip names the packer.
+    if (role == Qt::ToolTipRole && index.column() == kestrune::ColumnType) {
+        const QString packer = PackerOf(index.row());
+        if (!packer.isEmpty()) return tr("Packed by %1").arg(packer);
+    }
     // A file whose chain crosses sectors with errors shows in red; its tooltip names them.
     if (role == Qt::ToolTipRole || role == Qt::ForegroundRole) {
         const std::u16string errors = session_.RowErrors(index.row());
@@ -87,7 +93,15 @@ QMimeData* DirectoryModel::mimeData(const QModelIndexList& indexes) const {
     return data;
 }
 
+QString DirectoryModel::PackerOf(int position) const {
+    if (packers_.size() != static_cast<std::size_t>(count_)) packers_.assign(count_, std::nullopt);
+    std::optional<QString>& packer = packers_[static_cast<std::size_t>(position)];
+    if (!packer) packer = QString::fromStdString(session_.RowPacker(position));
+    return *packer;
+}
+
 void DirectoryModel::Clear() {
+    packers_.clear();
     if (count_ == 0) return;
     beginRemoveRows({}, 0, count_ - 1);
     count_ = 0;
@@ -104,5 +118,6 @@ void DirectoryModel::Reload() {
 }
 
 void DirectoryModel::Reorder() {
+    packers_.clear();
     if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, kestrune::kColumnCount - 1));
 }

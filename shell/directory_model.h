@@ -7,6 +7,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "viewer/row_texts.h"
 
@@ -33,6 +35,9 @@ inline constexpr std::array<ListColumn, kestrune::kColumnCount> kListColumns = {
 // The data role of a row's name as its own 16 PETSCII bytes (a QByteArray), for drawing it in
 // the C64's character set.
 inline constexpr int kNameBytesRole = Qt::UserRole + 1;
+// The data role of the packer that packed a row's program (a QString, empty for none known),
+// marked in the Type column.
+inline constexpr int kPackerRole = Qt::UserRole + 2;
 
 class DirectoryModel : public QAbstractTableModel {
     Q_OBJECT
@@ -59,7 +64,11 @@ class DirectoryModel : public QAbstractTableModel {
 
   private:
     const kestrune::Session& session_;
-    int count_ = 0;                                   // the rows the views know of
+    // The packer of each row's program, by position, once asked for.
+    QString PackerOf(int position) const;
+
+    int count_ = 0;  // the rows the views know of
+    mutable std::vector<std::optional<QString>> packers_;
     mutable std::unique_ptr<QTemporaryDir> dragged_;  // the files of rows dragged out
     mutable int drags_ = 0;
 };

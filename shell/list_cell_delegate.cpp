@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "shell/directory_model.h"
 #include "viewer/row_texts.h"
 
@@ -43,5 +45,13 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const auto alignment = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
     painter->drawText(option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0),
                       static_cast<int>(alignment), index.data(Qt::DisplayRole).toString());
+    if (index.column() == kestrune::ColumnType && !index.data(kPackerRole).toString().isEmpty()) {
+        // A packed program: a small mark at the cell's right.
+        const int size = std::max(4, option.rect.height() / 3);
+        const QRect mark(option.rect.right() - kTextMargin - size,
+                         option.rect.center().y() - size / 2, size, size);
+        painter->fillRect(mark, selected ? option.palette.color(group, QPalette::HighlightedText)
+                                         : QColor(230, 120, 0));
+    }
     painter->restore();
 }

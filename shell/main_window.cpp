@@ -33,6 +33,7 @@
 #include "shell/split_handle.h"
 #include "shell/template_layout.h"
 #include "shell/text_pane.h"
+#include "shell/unpack_controller.h"
 #include "shell/view_stack.h"
 
 using namespace kestrune;
@@ -106,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
     search_ = new SearchController(*document_, *views_, controls_.search, controls_.status, this);
     picture_ = new PictureController(*document_, *views_, controls_.picturePane, this);
     export_ = new ExportController(*document_, *views_, this);
+    unpack_ = new UnpackController(*document_, controls_.unpacked, this);
     TemplateLayout* layout = controls_.layout;
     layout->setSmallestNameWidth(SmallestNameWidth());
     collection_ = new CollectionController(*document_, this, layout->leastWidth(),
@@ -176,6 +178,7 @@ void MainWindow::CreateMenu() {
     QMenu* view = menuBar_->addMenu(tr("&View"));
     views_->addViewActions(view);
     view->addSeparator();
+    unpack_->addActions(view);
     document_->addViewActions(view);
     c64Font_->addActions(view);
     QMenu* help = menuBar_->addMenu(tr("&Help"));

@@ -16,6 +16,7 @@ class ExportController;
 class PictureController;
 class QMenuBar;
 class SearchController;
+class UnpackController;
 class ViewStack;
 
 class MainWindow : public QDialog {
@@ -60,6 +61,7 @@ class MainWindow : public QDialog {
     PictureController* picture_ = nullptr;
     ExportController* export_ = nullptr;
     CollectionController* collection_ = nullptr;
+    UnpackController* unpack_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QAction* sysAction_ = nullptr;  // "Disassemble from SYS n" in the BASIC listing's menu
     bool frameToFit_ = false;       // shown, and the frame not yet seen on the screen

@@ -1,6 +1,7 @@
 #include "shell/window_controls.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,6 +138,12 @@ WindowControls MakeWindowControls(QWidget* window, const Session& session) {
         made.viewButtons->addButton(radio, row.view);
         made.layout->addViewButton(radio);
     }
+    made.unpacked = new QCheckBox(QObject::tr("&Unpacked"), made.client);
+    made.unpacked->setObjectName(QStringLiteral("unpackedBox"));
+    made.unpacked->setToolTip(QObject::tr(
+        "Show a packed program as what it unpacks to (Ctrl+U): it is run until it has"));
+    made.unpacked->setFocusPolicy(Qt::TabFocus);
+    made.layout->addViewButton(made.unpacked);
     made.picturePane = new PictureView(made.client);
     made.picturePane->setObjectName(QStringLiteral("picturePane"));
     made.picturePane->hide();
@@ -160,9 +167,10 @@ WindowControls MakeWindowControls(QWidget* window, const Session& session) {
     std::vector<QWidget*> order = {made.list, made.address};
     for (const ViewRow& row : ViewTable)
         order.push_back(made.viewButtons->button(row.view));
-    order.insert(order.end(), {made.browser, made.panes[ViewAssembly], made.panes[ViewHex],
-                               made.panes[ViewPetscii], made.panes[ViewScrCode], made.diskPane,
-                               made.picturePane, made.search, made.revert});
+    order.insert(order.end(),
+                 {made.unpacked, made.browser, made.panes[ViewAssembly], made.panes[ViewHex],
+                  made.panes[ViewPetscii], made.panes[ViewScrCode], made.diskPane, made.picturePane,
+                  made.search, made.revert});
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     return made;

@@ -13,6 +13,7 @@
 #include "viewer/view_mode.h"
 
 class BrowserPane;
+class QCheckBox;
 class DiskPane;
 class ElidedLabel;
 class FileList;
@@ -44,6 +45,7 @@ struct WindowControls {
     QPushButton* defaultButton = nullptr;  // Enter: the start-address entry
     QPushButton* revert = nullptr;
     QButtonGroup* viewButtons = nullptr;  // by view, the Disk and Picture views' buttons too
+    QCheckBox* unpacked = nullptr;        // packed programs shown as what they unpack to
     PictureView* picturePane = nullptr;
     DiskPane* diskPane = nullptr;
     SplitHandle* splitHandle = nullptr;

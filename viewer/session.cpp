@@ -9,6 +9,7 @@
 #include "image/path_names.h"
 #include "image/recognition.h"
 #include "image/volume.h"
+#include "machine/packer_signatures.h"
 #include "text/byte_pattern.h"
 #include "text/charsets.h"
 #include "text/number_text.h"
@@ -399,6 +400,15 @@ std::optional<ExportedFile> Session::ExportFile(int position, ExportFormat forma
         ReadFile(chain, image, entry);
         bytes.assign(chain.Data().begin(), chain.Data().end());
     }
+    if (state_->viewer.showUnpacked && format == ExportFormat::Native && entry.loadAddress) {
+        if (const std::optional<UnpackedProgram> unpacked = UnpackRow(position);
+            unpacked && unpacked->unpacked) {
+            bytes = {static_cast<std::uint8_t>(unpacked->load),
+                     static_cast<std::uint8_t>(unpacked->load >> 8)};
+            bytes.insert(bytes.end(), unpacked->bytes.begin(), unpacked->bytes.end());
+            name = name.substr(0, name.rfind('.')) + ".unpacked.prg";
+        }
+    }
     if (format == ExportFormat::P00) bytes = P00Container(entry, bytes);
     return ExportedFile{std::move(name), std::move(bytes)};
 }
@@ -616,6 +626,17 @@ void Session::SetShowUnpacked(bool showUnpacked) {
 
 bool Session::ShowsUnpacked() const {
     return state_->viewer.showUnpacked;
+}
+
+std::string Session::RowPacker(int position) const {
+    const ShownDirectory& directory = state_->directory;
+    if (!directory.Holds(position)) return {};
+    const DirectoryEntry& entry = directory.Entry(position);
+    if (!entry.loadAddress || EntryMessage(entry)) return {};
+    FileChain chain;
+    ReadFile(chain, *directory.Image(), entry);
+    chain.hasLoadAddress = true;
+    return std::string(PackerOfProgram(*entry.loadAddress, chain.Content()));
 }
 
 std::optional<UnpackedProgram> Session::UnpackRow(int position,

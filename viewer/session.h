@@ -133,6 +133,8 @@ class Session {
 
     // The file of the row at position as it is taken out: its name and bytes, natively or in a
     // PC64 container; nothing for a row that names no file (one that shows only a message).
+    // While packed programs are shown unpacked, a program that unpacks goes out unpacked, as
+    // "NAME.unpacked.prg".
     std::optional<ExportedFile> ExportFile(int position, ExportFormat format) const;
     // Whether the row at position names a file to take out, its bytes not read; and the name
     // it goes out under, natively (empty for none).
@@ -226,6 +228,9 @@ class Session {
     // status line saying how it ended; the file on show is shown again.
     void SetShowUnpacked(bool showUnpacked);
     bool ShowsUnpacked() const;
+    // The packer that packed the program of the row at position, where its decruncher's code
+    // names one ("Exomizer 3.1"); empty for none.
+    std::string RowPacker(int position) const;
     // The program of the row at position run until it has unpacked itself (from start where
     // given); nothing for a row that holds no program with a load address.
     std::optional<UnpackedProgram> UnpackRow(

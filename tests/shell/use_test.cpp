@@ -3,6 +3,7 @@
 // the keyboard's way through the window, the map's size and legend, findings that lead to their
 // files, partitions left as they were.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "shell/browser_pane.h"
@@ -120,6 +123,7 @@ class UseTest : public QObject {
     void tapeFilesAndCmdPartitionsAsPeopleOpenThem();
     void actionsThatCannotActAreDisabled();
     void aLongStatusIsCutAndItsLinkStaysInside();
+    void packedProgramsAreMarkedAndShownUnpacked();
 };
 
 // A random 1 MiB file named .d64 opened by File > New with the Disk view on: after both questions
@@ -236,8 +240,8 @@ void UseTest::fileOpenAndRecentFiles() {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Kestrune - FIRST.D64"));
 }
 
-// Tab goes list, address box, view buttons, the pane on show, search, Revert; each view has its
-// Alt key and its View menu item with Ctrl and a number.
+// Tab goes list, address box, view buttons, the Unpacked box, the pane on show, search, Revert;
+// each view has its Alt key and its View menu item with Ctrl and a number.
 void UseTest::keyboardReachesEveryControl() {
     ShellFixture fixture;
     MainWindow dialog;
@@ -254,6 +258,8 @@ void UseTest::keyboardReachesEveryControl() {
     QCOMPARE(focus(), static_cast<QWidget*>(ui.address));
     QTest::keyClick(focus(), Qt::Key_Tab);
     QCOMPARE(focus(), static_cast<QWidget*>(ui.viewButton(ViewBasic)));
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QCOMPARE(focus()->objectName(), QStringLiteral("unpackedBox"));
     QTest::keyClick(focus(), Qt::Key_Tab);
     // A program at $C000 is machine code: the BASIC view shows its disassembly.
     QCOMPARE(focus(), static_cast<QWidget*>(ui.assembly));
@@ -392,6 +398,38 @@ void UseTest::aLongStatusIsCutAndItsLinkStaysInside() {
     QVERIFY(link->geometry().right() < ui.control(IDC_REVERT)->geometry().left());
     // The whole status stays the label's text and its tooltip.
     QCOMPARE(ui.label(IDC_STATUS)->toolTip(), ui.label(IDC_STATUS)->text());
+}
+
+// A program packed by Exomizer is marked in the list; the Unpacked box (and Ctrl+U, its View menu
+// item) shows it as what it unpacks to, and back.
+void UseTest::packedProgramsAreMarkedAndShownUnpacked() {
+    ShellFixture fixture;
+    MainWindow dialog;
+    Shown shown(dialog);
+    const Ui ui(dialog);
+    MessageRecorder quiet;
+    std::ifstream packed(
+        std::string(KESTRUNE_SOURCE_DIR) + "/tests/fixtures/packed/original.exo.prg",
+        std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(packed), {}};
+    QVERIFY(bytes.size() > 2);
+    dialog.openImage(fixture.Write("game.prg", bytes));
+    QTest::keyClick(ui.list, Qt::Key_Down);
+    QCOMPARE(ui.list->model()->index(0, ColumnType).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Packed by Exomizer 3.1"));
+    const QString packedStatus = ui.label(IDC_STATUS)->text();
+    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("unpackedBox"));
+    QVERIFY(box != nullptr && box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(box->isChecked());
+    QVERIFY2(
+        ui.label(IDC_STATUS)->text().startsWith(QStringLiteral("Unpacked: jumps to $080D after ")),
+        qPrintable(ui.label(IDC_STATUS)->text()));
+    QVERIFY(ui.label(IDC_STATUS)->text().contains(QStringLiteral("(Exomizer 3.1)")));
+    QVERIFY(MenuItem(dialog, "Show &Unpacked")->isChecked());
+    QTest::keyClick(ui.list, Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(ui.label(IDC_STATUS)->text(), packedStatus);
 }
 
 // A sorted directory with a row on show is as it was when its partition is left; the caption
