@@ -119,6 +119,7 @@ ordered_json HitJson(const CatalogHit& hit) {
     json["size"] = hit.size;
     json["sha1"] = hit.sha1;
     json["sha256"] = hit.sha256;
+    json["unpacked"] = hit.unpacked;
     return json;
 }
 
@@ -170,6 +171,7 @@ int RunFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
         out << Shown(PlaceLabel(hit.place)) << ": " << hit.place.row << " \"" << hit.name << "\" "
             << hit.type << ' ' << hit.blocks;
         if (hit.load) out << ' ' << HexWord(*hit.load);
+        if (hit.unpacked) out << " (unpacked)";
         out << '\n';
     }
     return kOk;

@@ -162,7 +162,8 @@ void ForgetSource(sqlite3* db, std::int64_t source) {
 void ForgetUnusedContents(sqlite3* db) {
     Exec(db,
          "DELETE FROM contents WHERE id NOT IN "
-         "(SELECT content FROM files WHERE content IS NOT NULL)");
+         "(SELECT content FROM files WHERE content IS NOT NULL) AND id NOT IN "
+         "(SELECT unpacked FROM files WHERE unpacked IS NOT NULL)");
     Exec(db, "DELETE FROM content_texts WHERE rowid NOT IN (SELECT id FROM contents)");
 }
 
@@ -201,8 +202,28 @@ std::vector<NotStored> Catalog::Store(std::span<const SourceFile> files) {
         Statement contentId(db, "SELECT id FROM contents WHERE sha256 = ?");
         Statement text(db, "INSERT INTO content_texts(rowid, text) VALUES (?, ?)");
         Statement file(db,
-                       "INSERT INTO files(image, row, name, type, blocks, load, content) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                       "INSERT INTO files(image, row, name, type, blocks, load, content, unpacked) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        // The id of bytes stored once, with the text read from them.
+        const auto stored = [&](std::span<const std::uint8_t> bytes, const Sha256Digest& sha256,
+                                const Sha1Digest& sha1, const std::string& words) {
+            content.Reset();
+            content.Bind(1, sha256).Bind(2, sha1);
+            content.Bind(3, static_cast<std::int64_t>(bytes.size())).Bind(4, bytes).Step();
+            if (sqlite3_changes(db) > 0) {
+                const std::int64_t id = sqlite3_last_insert_rowid(db);
+                // A text is kept once, with the bytes it was read from.
+                if (!words.empty()) {
+                    text.Reset();
+                    text.Bind(1, id).Bind(2, words).Step();
+                }
+                return id;
+            }
+            contentId.Reset();
+            contentId.Bind(1, sha256);
+            if (!contentId.Step()) throw std::runtime_error("a file's bytes vanished");
+            return contentId.Integer(0);
+        };
         for (std::size_t at = 0; at < files.size(); ++at) {
             const SourceFile& read = files[at];
             // Each file in a savepoint of its own, so that one that cannot be stored costs
@@ -236,27 +257,11 @@ std::vector<NotStored> Catalog::Store(std::span<const SourceFile> files) {
                         file.Bind(1, imageId).Bind(2, row.row).Bind(3, row.name).Bind(4, row.type);
                         file.Bind(5, row.blocks);
                         if (row.load) file.Bind(6, *row.load);
-                        if (row.bytes) {
-                            content.Reset();
-                            content.Bind(1, row.sha256).Bind(2, row.sha1);
-                            content.Bind(3, static_cast<std::int64_t>(row.bytes->size()))
-                                .Bind(4, *row.bytes)
-                                .Step();
-                            std::int64_t id = sqlite3_last_insert_rowid(db);
-                            if (sqlite3_changes(db) > 0) {
-                                // A text is kept once, with the bytes it was read from.
-                                if (!row.text.empty()) {
-                                    text.Reset();
-                                    text.Bind(1, id).Bind(2, row.text).Step();
-                                }
-                            } else {
-                                contentId.Reset();
-                                contentId.Bind(1, row.sha256);
-                                if (!contentId.Step())
-                                    throw std::runtime_error("a file's bytes vanished");
-                                id = contentId.Integer(0);
-                            }
-                            file.Bind(7, id);
+                        if (row.bytes)
+                            file.Bind(7, stored(*row.bytes, row.sha256, row.sha1, row.text));
+                        if (row.unpacked) {
+                            file.Bind(8, stored(*row.unpacked, row.unpackedSha256, row.unpackedSha1,
+                                                row.unpackedText));
                         }
                         file.Step();
                     }

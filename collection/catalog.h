@@ -23,7 +23,7 @@
 namespace kestrune {
 
 // The version of the layout this program writes (PRAGMA user_version).
-inline constexpr int kCatalogVersion = 2;
+inline constexpr int kCatalogVersion = 3;
 
 // An image indexed under a folder: a file, an archive's member, or a partition in either.
 struct FolderImage {

@@ -134,16 +134,25 @@ void Catalog::Each(const CatalogQuery& query,
     }
     std::string sql =
         "SELECT s.path, i.member, i.partition, f.row, f.name, f.type, f.blocks, f.load, "
-        "c.size, c.sha1, c.sha256 FROM ";
-    sql += inListOrder ? "sources s CROSS JOIN images i ON i.source = s.id "
-                         "CROSS JOIN files f ON f.image = i.id"
-                       : "files f JOIN images i ON f.image = i.id "
-                         "JOIN sources s ON i.source = s.id";
-    sql += " LEFT JOIN contents c ON f.content = c.id WHERE 1";
-    std::vector<std::function<void(Statement&, int)>> binds;
+        "c.size, c.sha1, c.sha256, ";
+    std::string from = inListOrder ? " FROM sources s CROSS JOIN images i ON i.source = s.id "
+                                     "CROSS JOIN files f ON f.image = i.id"
+                                   : " FROM files f JOIN images i ON f.image = i.id "
+                                     "JOIN sources s ON i.source = s.id";
+    from += " LEFT JOIN contents c ON f.content = c.id LEFT JOIN contents u ON f.unpacked = u.id";
+    std::string where = " WHERE 1";
+    using Bind = std::function<void(Statement&, int)>;
+    std::vector<Bind> binds;
+    // What a file's bytes must hold, as a condition on one of its contents: its own, or what it
+    // unpacks to (the content's id and its row of contents), with its values.
+    struct ContentCondition {
+        std::function<std::string(std::string_view id, std::string_view row)> sql;
+        Bind bind;
+    };
+    std::vector<ContentCondition> content;
     if (query.folder) {
         const std::string& folder = *query.folder;
-        sql += " AND substr(s.path, 1, ?) = ?";
+        where += " AND substr(s.path, 1, ?) = ?";
         binds.push_back([folder](Statement& s, int at) {
             s.Bind(at, static_cast<std::int64_t>(folder.size()));
         });
@@ -152,61 +161,68 @@ void Catalog::Each(const CatalogQuery& query,
     if (query.name) {
         const std::string& name = *query.name;
         if (name.find_first_of("*?[") != std::string::npos) {
-            sql += " AND lower(f.name) GLOB lower(?)";
+            where += " AND lower(f.name) GLOB lower(?)";
             binds.push_back([name](Statement& s, int at) { s.Bind(at, name); });
             // Only the names that hold its longest run of letters are tried, through their
             // trigrams.
             if (const std::string literal = LongestLiteral(name);
                 Utf8ToUtf16(literal).size() >= 3) {
                 const std::string phrase = Phrase(literal);
-                sql += " AND f.id IN (SELECT rowid FROM file_names WHERE file_names MATCH ?)";
+                where += " AND f.id IN (SELECT rowid FROM file_names WHERE file_names MATCH ?)";
                 binds.push_back([phrase](Statement& s, int at) { s.Bind(at, phrase); });
             }
         } else if (Utf8ToUtf16(name).size() >= 3) {
             // Any part of the name, through its trigrams.
             const std::string phrase = Phrase(name);
-            sql += " AND f.id IN (SELECT rowid FROM file_names WHERE file_names MATCH ?)";
+            where += " AND f.id IN (SELECT rowid FROM file_names WHERE file_names MATCH ?)";
             binds.push_back([phrase](Statement& s, int at) { s.Bind(at, phrase); });
         } else {
-            sql += " AND instr(lower(f.name), lower(?)) > 0";
+            where += " AND instr(lower(f.name), lower(?)) > 0";
             binds.push_back([name](Statement& s, int at) { s.Bind(at, name); });
         }
     }
     if (query.load) {
-        sql += " AND f.load = ?";
+        where += " AND f.load = ?";
         const std::int64_t load = *query.load;
         binds.push_back([load](Statement& s, int at) { s.Bind(at, load); });
     }
     if (query.type) {
-        sql += " AND replace(replace(f.type, '*', ''), '<', '') = lower(?)";
+        where += " AND replace(replace(f.type, '*', ''), '<', '') = lower(?)";
         const std::string type = *query.type;
         binds.push_back([type](Statement& s, int at) { s.Bind(at, type); });
     }
     if (query.format) {
-        sql += " AND i.format = lower(?)";
+        where += " AND i.format = lower(?)";
         const std::string format = *query.format;
         binds.push_back([format](Statement& s, int at) { s.Bind(at, format); });
     }
     for (const auto& [digest, column] :
-         {std::pair(query.sha1, "c.sha1"), std::pair(query.sha256, "c.sha256")}) {
+         {std::pair(query.sha1, ".sha1"), std::pair(query.sha256, ".sha256")}) {
         if (!digest) continue;
         const std::optional<std::vector<std::uint8_t>> bytes = ParseHexBytes(*digest);
         if (!bytes) return;
-        sql += std::string(" AND ") + column + " = ?";
-        binds.push_back([blob = *bytes](Statement& s, int at) { s.Bind(at, blob); });
+        content.push_back({[column](std::string_view, std::string_view row) {
+                               return std::string(row) + column + " = ?";
+                           },
+                           [blob = *bytes](Statement& s, int at) { s.Bind(at, blob); }});
     }
     if (query.text) {
         const std::string& text = *query.text;
         if (Utf8ToUtf16(text).size() >= 3) {
-            const std::string phrase = Phrase(text);
-            sql +=
-                " AND f.content IN (SELECT rowid FROM content_texts WHERE content_texts MATCH ?)";
-            binds.push_back([phrase](Statement& s, int at) { s.Bind(at, phrase); });
+            content.push_back(
+                {[](std::string_view id, std::string_view) {
+                     return std::string(id) +
+                            " IN (SELECT rowid FROM content_texts WHERE "
+                            "content_texts MATCH ?)";
+                 },
+                 [phrase = Phrase(text)](Statement& s, int at) { s.Bind(at, phrase); }});
         } else {
-            sql +=
-                " AND f.content IN (SELECT rowid FROM content_texts WHERE "
-                "instr(lower(text), lower(?)) > 0)";
-            binds.push_back([text](Statement& s, int at) { s.Bind(at, text); });
+            content.push_back({[](std::string_view id, std::string_view) {
+                                   return std::string(id) +
+                                          " IN (SELECT rowid FROM content_texts WHERE "
+                                          "instr(lower(text), lower(?)) > 0)";
+                               },
+                               [text](Statement& s, int at) { s.Bind(at, text); }});
         }
     }
     if (query.bytes) {
@@ -219,14 +235,36 @@ void Catalog::Each(const CatalogQuery& query,
             hit.Reset();
             hit.Bind(1, id).Step();
         }
-        sql += " AND f.content IN (SELECT id FROM byte_hits)";
+        content.push_back({[](std::string_view id, std::string_view) {
+                               return std::string(id) + " IN (SELECT id FROM byte_hits)";
+                           },
+                           [](Statement&, int) {}});
     }
-    sql += " ORDER BY s.path, i.id, f.row";
+    // A file matches by its own bytes, or else by what it unpacks to: then the hit says so.
+    std::vector<Bind> flagBinds;
+    const auto all = [&](std::string_view id, std::string_view row, std::vector<Bind>& into) {
+        std::string conditions = "1";
+        for (const ContentCondition& condition : content) {
+            const std::string part = condition.sql(id, row);
+            conditions += " AND " + part;
+            if (part.find('?') != std::string::npos) into.push_back(condition.bind);
+        }
+        return "(" + conditions + ")";
+    };
+    if (content.empty()) {
+        sql += "0";
+    } else {
+        sql += "NOT " + all("f.content", "c", flagBinds);
+        where +=
+            " AND (" + all("f.content", "c", binds) + " OR " + all("f.unpacked", "u", binds) + ")";
+    }
+    sql += from + where + " ORDER BY s.path, i.id, f.row";
     if (query.limit > 0) sql += " LIMIT " + std::to_string(query.limit);
 
     Statement statement(database_->db, sql);
-    for (std::size_t i = 0; i < binds.size(); ++i)
-        binds[i](statement, static_cast<int>(i) + 1);
+    flagBinds.insert(flagBinds.end(), binds.begin(), binds.end());
+    for (std::size_t i = 0; i < flagBinds.size(); ++i)
+        flagBinds[i](statement, static_cast<int>(i) + 1);
     CatalogHit hit;
     while (statement.Step()) {
         hit = {};
@@ -241,6 +279,7 @@ void Catalog::Each(const CatalogQuery& query,
         hit.size = static_cast<std::uint64_t>(statement.Integer(8));
         if (!statement.IsNull(9)) hit.sha1 = statement.Hex(9);
         if (!statement.IsNull(10)) hit.sha256 = statement.Hex(10);
+        hit.unpacked = statement.Integer(11) != 0;
         take(hit);
     }
 }

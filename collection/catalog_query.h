@@ -34,6 +34,7 @@ struct CatalogHit {
     std::uint64_t size = 0;
     std::string sha1;
     std::string sha256;
+    bool unpacked = false;  // found in what the file unpacks to, not in its own bytes
 };
 
 }  // namespace kestrune

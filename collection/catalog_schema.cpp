@@ -27,7 +27,8 @@ CREATE TABLE contents(id INTEGER PRIMARY KEY, sha256 BLOB NOT NULL UNIQUE, sha1 
                       size INTEGER NOT NULL, data BLOB NOT NULL);
 CREATE TABLE files(id INTEGER PRIMARY KEY, image INTEGER NOT NULL REFERENCES images(id),
                    row INTEGER NOT NULL, name TEXT NOT NULL, type TEXT NOT NULL,
-                   blocks INTEGER NOT NULL, load INTEGER, content INTEGER REFERENCES contents(id));
+                   blocks INTEGER NOT NULL, load INTEGER, content INTEGER REFERENCES contents(id),
+                   unpacked INTEGER REFERENCES contents(id));
 CREATE INDEX images_source ON images(source);
 CREATE INDEX files_content ON files(content);
 CREATE INDEX contents_sha1 ON contents(sha1);
@@ -61,7 +62,18 @@ void BringUpToDate(sqlite3* db, std::int64_t found, bool empty) {
         // files in no order.
         ChangeWhileStill(db, "PRAGMA user_version", 1,
                          "DROP INDEX IF EXISTS files_load; DROP INDEX IF EXISTS files_image; " +
-                             std::string(kFileIndexes) + kVersionSet);
+                             std::string(kFileIndexes) + "PRAGMA user_version=2;");
+    }
+    if (found >= 1 && found <= 2) {
+        // Layout 2 kept no unpacked program; its packed files are read again when they change.
+        const bool has =
+            Single(db, "SELECT count(*) FROM pragma_table_info('files') WHERE name = 'unpacked'") >
+            0;
+        ChangeWhileStill(db, "PRAGMA user_version", 2,
+                         (has ? std::string()
+                              : std::string("ALTER TABLE files ADD COLUMN unpacked INTEGER "
+                                            "REFERENCES contents(id);")) +
+                             kVersionSet);
     }
     if (empty) {
         ChangeWhileStill(db, "SELECT count(*) FROM sqlite_master", 0,

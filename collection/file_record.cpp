@@ -6,6 +6,8 @@
 #include "disk/disk_analysis.h"
 #include "image/file_chain.h"
 #include "image/loader.h"
+#include "machine/packer_signatures.h"
+#include "machine/unpacker.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
 #include "viewer/row_texts.h"
@@ -100,6 +102,29 @@ std::vector<FileRow> FileRows(const Volume& volume, std::size_t mostRows,
     return files;
 }
 
+namespace {
+
+// A program a known packer packed, run until it has unpacked itself, within the bounds of any
+// unpacking: what it unpacks to becomes a content of the file too.
+void TakeUnpacked(FileRow& file) {
+    const std::vector<std::uint8_t>& bytes = *file.bytes;
+    if (!file.load || bytes.size() < 3) return;
+    const auto load = static_cast<std::uint16_t>(*file.load);
+    const std::span<const std::uint8_t> program = std::span(bytes).subspan(2);
+    if (PackerOfProgram(load, program).empty()) return;
+    const UnpackedProgram unpacked = Unpack(load, program);
+    if (!unpacked.unpacked) return;
+    std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(unpacked.load),
+                                     static_cast<std::uint8_t>(unpacked.load >> 8)};
+    prg.insert(prg.end(), unpacked.bytes.begin(), unpacked.bytes.end());
+    file.unpackedSha1 = Sha1(prg);
+    file.unpackedSha256 = Sha256(prg);
+    file.unpackedText = SearchText(prg);
+    file.unpacked = std::move(prg);
+}
+
+}  // namespace
+
 FileRecord ReadForIndex(const std::string& path) {
     FileRecord record;
     const auto sha1 = [](std::span<const std::uint8_t> bytes) {
@@ -148,6 +173,7 @@ FileRecord ReadForIndex(const std::string& path) {
                 file.sha1 = Sha1(*file.bytes);
                 file.sha256 = Sha256(*file.bytes);
                 file.text = SearchText(*file.bytes);
+                TakeUnpacked(file);
             }
         },
         sha1);

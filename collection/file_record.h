@@ -27,6 +27,12 @@ struct FileRow {
     // What a search for text reads of it: its BASIC listing, or its bytes as PETSCII when they
     // are text; at most kMostTextBytes of UTF-8.
     std::string text;
+    // A program packed by a packer the signature table knows: what it unpacks to (load address
+    // first), its digests and its text, found by a search as the file's own are.
+    std::optional<std::vector<std::uint8_t>> unpacked;
+    Sha1Digest unpackedSha1{};
+    Sha256Digest unpackedSha256{};
+    std::string unpackedText;
 };
 
 inline constexpr std::size_t kMostTextBytes = 16384;

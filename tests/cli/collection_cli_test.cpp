@@ -73,7 +73,8 @@ TEST(CollectionCli, IndexAFolderAndFindInIt) {
                    {"load", 49152},
                    {"size", 5},
                    {"sha1", "dc4bae13347ff49964fc23098ec229fd4399643c"},
-                   {"sha256", "d3489e492159d40076699fa6758ccf890ee5348d1ddc390a696b7bef82d413dc"}})
+                   {"sha256", "d3489e492159d40076699fa6758ccf890ee5348d1ddc390a696b7bef82d413dc"},
+                   {"unpacked", false}})
                   .dump());
     EXPECT_EQ(Cli({"find", "--db", db, "--sha256", hits[0]["sha256"].get<std::string>()}).out,
               (folder / "games.d64").string() + ": 2 \"code\" prg 1 $C000\n" +

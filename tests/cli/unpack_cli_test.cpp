@@ -82,5 +82,28 @@ TEST(UnpackCli, ShowUnpackedShowsEveryViewOfTheUnpackedProgram) {
     EXPECT_NE(hex.find("0801: 0b 08 0a 00 9e 32 30 36"), std::string::npos) << hex.substr(0, 300);
 }
 
+TEST(UnpackCli, TheIndexFindsWhatPackedProgramsHold) {
+    const testing::TempDir dir;
+    std::filesystem::create_directories(dir / "disks");
+    std::filesystem::copy_file(kPacked / "original.exo.prg", dir / "disks" / "game.prg");
+    std::filesystem::copy_file(kPacked / "original.prg", dir / "disks" / "plain.prg");
+    const std::string db = (dir / "index.sqlite").string();
+    ASSERT_EQ(Cli({"index", (dir / "disks").string(), "--db", db}).exitCode, 0);
+    const nlohmann::json plain =
+        nlohmann::json::parse(Cli({"find", "--db", db, "--name", "plain", "--json"}).out);
+    ASSERT_EQ(plain.size(), 1u);
+    // The unpacked program is found by its digest, and the hit says it was found inside.
+    const nlohmann::json hits = nlohmann::json::parse(
+        Cli({"find", "--db", db, "--sha256", plain[0]["sha256"], "--json"}).out);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]["name"], "game");
+    EXPECT_EQ(hits[0]["unpacked"], true);
+    EXPECT_EQ(hits[1]["name"], "plain");
+    EXPECT_EQ(hits[1]["unpacked"], false);
+    // And by its bytes: "Kestrune" as the README spells it.
+    const std::string found = Cli({"find", "--db", db, "--hex", "4b 65 73 74 72 75 6e 65"}).out;
+    EXPECT_NE(found.find("\"game\" prg 49 $0801 (unpacked)"), std::string::npos) << found;
+}
+
 }  // namespace
 }  // namespace kestrune

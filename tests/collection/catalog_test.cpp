@@ -348,7 +348,7 @@ TEST(Catalog, FilesItWillNotUseAreNamedAndRebuilt) {
     for (const Case& c :
          {Case{text, "is damaged or no SQLite database"},
           Case{foreign, "is an SQLite database but no Kestrune index"},
-          Case{newer, "is the index of a newer Kestrune (layout 99; this one reads 2)"}}) {
+          Case{newer, "is the index of a newer Kestrune (layout 99; this one reads 3)"}}) {
         std::string why;
         EXPECT_FALSE(Catalog::Open(c.path.string(), false, why));
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
