@@ -112,7 +112,8 @@ void TakeUnpacked(FileRow& file) {
     const auto load = static_cast<std::uint16_t>(*file.load);
     const std::span<const std::uint8_t> program = std::span(bytes).subspan(2);
     if (PackerOfProgram(load, program).empty()) return;
-    const UnpackedProgram unpacked = Unpack(load, program);
+    const UnpackedProgram unpacked =
+        Unpack(load, program, std::nullopt, kMostUnpackCycles, FurtherLevels::KnownPackers);
     if (!unpacked.unpacked) return;
     std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(unpacked.load),
                                      static_cast<std::uint8_t>(unpacked.load >> 8)};

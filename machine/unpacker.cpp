@@ -206,7 +206,8 @@ class Runner {
 }  // namespace
 
 UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program,
-                       std::optional<std::uint16_t> start, std::uint64_t mostCycles) {
+                       std::optional<std::uint16_t> start, std::uint64_t mostCycles,
+                       FurtherLevels further) {
     UnpackedProgram result;
     Runner runner(mostCycles);
     C64Machine& machine = runner.machine;
@@ -297,6 +298,9 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         packerKnown = packerKnown || !packer.empty();
         result.packer = packerKnown ? packers : std::string();
         if (stop != Stop::Jumped) break;
+        if (further == FurtherLevels::KnownPackers &&
+            PackerAt(machine.memory.Ram(), machine.cpu.r.pc).empty())
+            break;
         // The program it unpacked may unpack itself in turn: it is run on from its entry.
         loaded = result.bytes;
         machine.memory.ForgetWrites();

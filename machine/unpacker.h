@@ -40,10 +40,16 @@ struct UnpackedProgram {
     std::u16string end;
 };
 
+// How far a program unpacked once is run on to see whether it unpacks again: always (a packer
+// the signature table does not know is found too), or only where the table knows the decruncher
+// the unpacked program starts with (the index, which unpacks many programs, does so).
+enum class FurtherLevels { Always, KnownPackers };
+
 // Unpacks program, whose bytes lie from load on; start is where to start it instead of where RUN
 // would.
 UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program,
                        std::optional<std::uint16_t> start = std::nullopt,
-                       std::uint64_t mostCycles = kMostUnpackCycles);
+                       std::uint64_t mostCycles = kMostUnpackCycles,
+                       FurtherLevels further = FurtherLevels::Always);
 
 }  // namespace kestrune
