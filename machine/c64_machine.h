@@ -23,9 +23,7 @@ struct C64Machine {
 
     // Whether the program counter is in the ROM or the I/O area, where no code of the program's
     // can be.
-    bool OutsideRam(std::uint16_t pc) const {
-        return memory.BasicRomAt(pc) || memory.KernalRomAt(pc) || memory.IoAt(pc);
-    }
+    bool OutsideRam(std::uint16_t pc) const { return memory.OutsideRam(pc); }
     // Returns from a call into the ROM at once, as the routine's RTS would.
     void ReturnFromCall();
 

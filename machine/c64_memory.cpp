@@ -42,6 +42,7 @@ void C64Memory::Bank() {
         const bool rom = (page >= 0xA0 && page < 0xC0 && basic_) || (page >= 0xE0 && kernal_) ||
                          (page >= 0xD0 && page < 0xE0 && (io_in_ || charRom_));
         readPages_[page] = rom ? nullptr : &ram_[page << 8];
+        ramPages_[page] = !rom;
         // Writes under a ROM reach the RAM; writes to the I/O area reach the chips.
         writeRam_[page] = page != 0 && !(page >= 0xD0 && page < 0xE0 && io_in_);
     }

@@ -57,6 +57,8 @@ class C64Memory {
     // The processor port's data register and direction register.
     void SetPort(std::uint8_t data, std::uint8_t direction);
     std::uint8_t Port() const { return port_; }
+    // Whether a ROM or the I/O area is banked in at address now: no code of a program's is there.
+    bool OutsideRam(std::uint16_t address) const { return !ramPages_[address >> 8]; }
     // What is banked in at address now.
     bool BasicRomAt(std::uint16_t address) const;
     bool KernalRomAt(std::uint16_t address) const;
@@ -78,6 +80,7 @@ class C64Memory {
     // writes go to RAM.
     std::array<const std::uint8_t*, 256> readPages_{};
     std::array<bool, 256> writeRam_{};
+    std::array<bool, 256> ramPages_{};  // RAM is what reads see
     std::uint8_t port_ = 0x37;
     std::uint8_t direction_ = 0x2F;
     bool basic_ = true, kernal_ = true, io_in_ = true, charRom_ = false;

@@ -118,15 +118,20 @@ class Runner {
         Cpu6510<C64Memory>& cpu = machine.cpu;
         const std::uint64_t bound = std::min(until, mostCycles_);
         copied_.reset();
+        std::uint64_t nextQuiet = cpu.cycles + kQuietCycles;
+        std::uint64_t writesBefore = memory.Writes();
         for (;;) {
             if (cpu.cycles >= bound) return Stop::Bound;
             if (cpu.cycles >= nextClock_) {
                 nextClock_ = cpu.cycles + kClockEvery;
-                if (quietEnds && memory.Writes() == writesAtClock_) return Stop::Bound;
-                writesAtClock_ = memory.Writes();
                 if (std::chrono::duration<double>(Clock::now() - started_).count() >
                     kMostUnpackSeconds)
                     return Stop::Time;
+            }
+            if (quietEnds && cpu.cycles >= nextQuiet) {
+                if (memory.Writes() == writesBefore) return Stop::Bound;
+                writesBefore = memory.Writes();
+                nextQuiet = cpu.cycles + kQuietCycles;
             }
             const std::uint16_t pc = cpu.r.pc;
             if (machine.OutsideRam(pc)) {
@@ -160,6 +165,8 @@ class Runner {
     // the jump into unpacked code was the program's own start.
     static constexpr std::uint64_t kQuietWrites = 16;
     static constexpr std::uint64_t kClockEvery = 1 << 20;
+    // A program that writes nothing in this many cycles is running, not unpacking.
+    static constexpr std::uint64_t kQuietCycles = 1 << 18;
 
     // A call into the ROM, which is not there: BASIC's RUN and warm start end the run, the rest
     // return at once, those that matter with their effect.
@@ -199,7 +206,6 @@ class Runner {
     std::optional<std::uint16_t> copied_;  // the last jump into a copy of the loaded bytes
     std::uint64_t copiedWrites_ = 0;
     std::uint16_t entry_ = 0;
-    std::uint64_t writesAtClock_ = 0;
     std::uint64_t nextClock_ = kClockEvery;
 };
 
