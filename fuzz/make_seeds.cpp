@@ -285,9 +285,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path out = argv[1];
-    for (const char* target :
-         {"whole_road", "basic_listing", "start_address", "pictures", "d81", "d80", "gcr", "nib",
-          "cmd", "dnp", "t64", "tap", "crt", "cvt", "lynx", "arc", "archive", "contents"}) {
+    for (const char* target : {"whole_road", "basic_listing", "start_address", "pictures", "d81",
+                               "d80", "gcr", "nib", "cmd", "dnp", "t64", "tap", "crt", "cvt",
+                               "lynx", "arc", "archive", "contents", "unpacker"}) {
         std::filesystem::create_directories(out / target);
     }
     EveryKindOfRow().WriteTo(out / "whole_road/every-kind.d64");

@@ -133,6 +133,8 @@ TEST(Unpacker, EveryOtherEndIsNamed) {
          {0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00},
          "Not unpacked: a BASIC program without a SYS in its first line"},
         {0xC000, {0x60}, "Not unpacked: returns to BASIC after 6 cycles"},
+        // A jump into the I/O area, where no code can be: it returns at once, to BASIC.
+        {0xC000, {0x4C, 0x00, 0xD0}, "Not unpacked: returns to BASIC after 9 cycles"},
         // A loop that keeps writing memory it never runs.
         {0xC000,
          {0xEE, 0x10, 0xC0, 0x4C, 0x00, 0xC0},
