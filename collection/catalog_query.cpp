@@ -201,8 +201,8 @@ void Catalog::Each(const CatalogQuery& query,
         if (!digest) continue;
         const std::optional<std::vector<std::uint8_t>> bytes = ParseHexBytes(*digest);
         if (!bytes) return;
-        content.push_back({[column](std::string_view, std::string_view row) {
-                               return std::string(row) + column + " = ?";
+        content.push_back({[suffix = std::string(column)](std::string_view, std::string_view row) {
+                               return std::string(row) + suffix + " = ?";
                            },
                            [blob = *bytes](Statement& s, int at) { s.Bind(at, blob); }});
     }
