@@ -311,16 +311,24 @@ int RunExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     return Finish(session);
 }
 
+// Opens the image options name and finds the row they ask for (its position); the exit code
+// when either fails.
+template <typename Options>
+std::optional<int> OpenAtRow(Session& session, const Options& options, Reporter& reporter,
+                             std::ostream& err, int& position) {
+    if (const std::optional<int> failed = OpenImage(session, options, reporter, err)) return failed;
+    position = FindRow(session, options);
+    if (position != -1) return std::nullopt;
+    err << "kestrune-cli: no such row in " << Shown(session.FileName()) << '\n';
+    return kNotShown;
+}
+
 int RunUnpack(const UnpackOptions& options, std::ostream& out, std::ostream& err) {
     Session session;
     Reporter reporter(err, options.yes);
-    if (const std::optional<int> failed = OpenImage(session, options, reporter, err))
+    int position = -1;
+    if (const std::optional<int> failed = OpenAtRow(session, options, reporter, err, position))
         return *failed;
-    const int position = FindRow(session, options);
-    if (position == -1) {
-        err << "kestrune-cli: no such row in " << Shown(session.FileName()) << '\n';
-        return kNotShown;
-    }
     const std::optional<UnpackedProgram> unpacked = session.UnpackRow(position, options.start);
     if (!unpacked) {
         err << "kestrune-cli: row " << position + 1 << " holds no program with a load address\n";
@@ -343,10 +351,7 @@ int RunUnpack(const UnpackOptions& options, std::ostream& out, std::ostream& err
         err << "kestrune-cli: " << Utf8(unpacked->end) << '\n';
         return kNotShown;
     }
-    // A PRG: the load address, then the bytes.
-    std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(unpacked->load),
-                                     static_cast<std::uint8_t>(unpacked->load >> 8)};
-    prg.insert(prg.end(), unpacked->bytes.begin(), unpacked->bytes.end());
+    const std::vector<std::uint8_t> prg = unpacked->Prg();
     if (options.output && *options.output == "-") {
         out.write(reinterpret_cast<const char*>(prg.data()),
                   static_cast<std::streamsize>(prg.size()));
@@ -381,13 +386,9 @@ int RunDir(const DirOptions& options, std::ostream& out, std::ostream& err) {
 int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     Session session;
     Reporter reporter(err, options.yes);
-    if (const std::optional<int> failed = OpenImage(session, options, reporter, err))
+    int position = -1;
+    if (const std::optional<int> failed = OpenAtRow(session, options, reporter, err, position))
         return *failed;
-    const int position = FindRow(session, options);
-    if (position == -1) {
-        err << "kestrune-cli: no such row in " << Shown(session.FileName()) << '\n';
-        return kNotShown;
-    }
     session.SetAllOpcodes(options.undocumented);
     session.SetBasicDialect(options.basic);
     session.SetShowUnpacked(options.unpacked);

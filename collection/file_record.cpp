@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "disk/disk_analysis.h"
 #include "image/file_chain.h"
@@ -104,30 +105,55 @@ std::vector<FileRow> FileRows(const Volume& volume, std::size_t mostRows,
 
 namespace {
 
+// The packed programs of one file read: the cycles left to run them for, and what each program
+// (by its digest) unpacked to, so that a program held many times runs once.
+struct Unpacking {
+    std::uint64_t cycles = kMostFileUnpackCycles;
+    struct Done {
+        std::optional<std::vector<std::uint8_t>> unpacked;
+        Sha1Digest sha1{};
+        Sha256Digest sha256{};
+        std::string text;
+    };
+    std::map<Sha256Digest, Done> done;
+};
+
 // A program a known packer packed, run until it has unpacked itself, within the bounds of any
-// unpacking: what it unpacks to becomes a content of the file too.
-void TakeUnpacked(FileRow& file) {
+// unpacking and the cycles left for the file: what it unpacks to becomes a content of the file
+// too.
+void TakeUnpacked(FileRow& file, Unpacking& unpacking) {
     const std::vector<std::uint8_t>& bytes = *file.bytes;
     if (!file.load || bytes.size() < 3) return;
     const auto load = static_cast<std::uint16_t>(*file.load);
     const std::span<const std::uint8_t> program = std::span(bytes).subspan(2);
     if (PackerOfProgram(load, program).empty()) return;
-    const UnpackedProgram unpacked =
-        Unpack(load, program, std::nullopt, kMostUnpackCycles, FurtherLevels::KnownPackers);
-    if (!unpacked.unpacked) return;
-    std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(unpacked.load),
-                                     static_cast<std::uint8_t>(unpacked.load >> 8)};
-    prg.insert(prg.end(), unpacked.bytes.begin(), unpacked.bytes.end());
-    file.unpackedSha1 = Sha1(prg);
-    file.unpackedSha256 = Sha256(prg);
-    file.unpackedText = SearchText(prg);
-    file.unpacked = std::move(prg);
+    auto done = unpacking.done.find(file.sha256);
+    if (done == unpacking.done.end()) {
+        if (unpacking.cycles == 0) return;
+        const UnpackedProgram unpacked =
+            Unpack(load, program, std::nullopt, std::min(unpacking.cycles, kMostUnpackCycles),
+                   FurtherLevels::KnownPackers);
+        unpacking.cycles -= std::min(unpacking.cycles, unpacked.ran);
+        Unpacking::Done result;
+        if (unpacked.unpacked) {
+            result.unpacked = unpacked.Prg();
+            result.sha1 = Sha1(*result.unpacked);
+            result.sha256 = Sha256(*result.unpacked);
+            result.text = SearchText(*result.unpacked);
+        }
+        done = unpacking.done.emplace(file.sha256, std::move(result)).first;
+    }
+    file.unpacked = done->second.unpacked;
+    file.unpackedSha1 = done->second.sha1;
+    file.unpackedSha256 = done->second.sha256;
+    file.unpackedText = done->second.text;
 }
 
 }  // namespace
 
 FileRecord ReadForIndex(const std::string& path) {
     FileRecord record;
+    Unpacking unpacking;
     const auto sha1 = [](std::span<const std::uint8_t> bytes) {
         const Sha1Digest digest = Sha1(bytes);
         return std::string(digest.begin(), digest.end());
@@ -174,7 +200,7 @@ FileRecord ReadForIndex(const std::string& path) {
                 file.sha1 = Sha1(*file.bytes);
                 file.sha256 = Sha256(*file.bytes);
                 file.text = SearchText(*file.bytes);
-                TakeUnpacked(file);
+                TakeUnpacked(file, unpacking);
             }
         },
         sha1);

@@ -66,6 +66,10 @@ inline constexpr std::size_t kMostIndexedRows = 16384;
 // one archive's data, claims gigabytes that are not there.
 inline constexpr std::size_t kMostImageFileBytes = 64u << 20;
 
+// The most cycles the packed programs of one file are run for, all together: a file of
+// thousands of programs that never end costs no more than this.
+inline constexpr std::uint64_t kMostFileUnpackCycles = 100'000'000;
+
 // The first mostRows rows of a volume, without digests or texts, with their files' bytes as long
 // as those come to at most kMostImageFileBytes; the rows after are listed without bytes and
 // counted in withoutBytes.

@@ -48,14 +48,6 @@ void C64Memory::Bank() {
     }
 }
 
-bool C64Memory::BasicRomAt(std::uint16_t address) const {
-    return basic_ && address >= 0xA000 && address < 0xC000;
-}
-
-bool C64Memory::KernalRomAt(std::uint16_t address) const {
-    return kernal_ && address >= 0xE000;
-}
-
 bool C64Memory::IoAt(std::uint16_t address) const {
     return io_in_ && address >= 0xD000 && address < 0xE000;
 }

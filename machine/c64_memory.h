@@ -59,9 +59,7 @@ class C64Memory {
     std::uint8_t Port() const { return port_; }
     // Whether a ROM or the I/O area is banked in at address now: no code of a program's is there.
     bool OutsideRam(std::uint16_t address) const { return !ramPages_[address >> 8]; }
-    // What is banked in at address now.
-    bool BasicRomAt(std::uint16_t address) const;
-    bool KernalRomAt(std::uint16_t address) const;
+    // Whether the I/O area is banked in at address now.
     bool IoAt(std::uint16_t address) const;
 
   private:

@@ -223,7 +223,7 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         if (!sys || *sys < 0 || *sys > 0xFFFF) {
             result.end = u"Not unpacked: a BASIC program without a SYS in its first line";
             result.ends.push_back(result.end);
-            return result;
+            return result;  // nothing was run
         }
         start = static_cast<std::uint16_t>(*sys);
     }
@@ -314,6 +314,7 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         levelStart = cycles;
         until = cycles + std::max(4 * took, kFurtherLevelCycles);
     }
+    result.ran = machine.cpu.cycles;
     return result;
 }
 

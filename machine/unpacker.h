@@ -36,8 +36,18 @@ struct UnpackedProgram {
     // 50,000,000 cycles", ...; one text a level.
     std::uint64_t cycles = 0;
     std::vector<std::u16string> ends;
+
+    // The unpacked program as a PRG file holds it: its load address, then its bytes.
+    std::vector<std::uint8_t> Prg() const {
+        std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(load),
+                                         static_cast<std::uint8_t>(load >> 8)};
+        prg.insert(prg.end(), bytes.begin(), bytes.end());
+        return prg;
+    }
     // The end of the run, the last of ends.
     std::u16string end;
+    // Every cycle the run took, a further level that came to nothing included.
+    std::uint64_t ran = 0;
 };
 
 // How far a program unpacked once is run on to see whether it unpacks again: always (a packer

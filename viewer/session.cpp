@@ -400,12 +400,14 @@ std::optional<ExportedFile> Session::ExportFile(int position, ExportFormat forma
         ReadFile(chain, image, entry);
         bytes.assign(chain.Data().begin(), chain.Data().end());
     }
-    if (state_->viewer.showUnpacked && format == ExportFormat::Native && entry.loadAddress) {
-        if (const std::optional<UnpackedProgram> unpacked = UnpackRow(position);
-            unpacked && unpacked->unpacked) {
-            bytes = {static_cast<std::uint8_t>(unpacked->load),
-                     static_cast<std::uint8_t>(unpacked->load >> 8)};
-            bytes.insert(bytes.end(), unpacked->bytes.begin(), unpacked->bytes.end());
+    if (state_->viewer.showUnpacked && format == ExportFormat::Native && !message &&
+        entry.loadAddress) {
+        // The bytes just read: their load address, then the program.
+        const UnpackedProgram unpacked =
+            bytes.size() > 2 ? Unpack(*entry.loadAddress, std::span(bytes).subspan(2))
+                             : UnpackedProgram{};
+        if (unpacked.unpacked) {
+            bytes = unpacked.Prg();
             name = name.substr(0, name.rfind('.')) + ".unpacked.prg";
         }
     }
@@ -628,20 +630,11 @@ bool Session::ShowsUnpacked() const {
     return state_->viewer.showUnpacked;
 }
 
-std::string Session::RowPacker(int position) const {
-    const ShownDirectory& directory = state_->directory;
-    if (!directory.Holds(position)) return {};
-    const DirectoryEntry& entry = directory.Entry(position);
-    if (!entry.loadAddress || EntryMessage(entry)) return {};
-    FileChain chain;
-    ReadFile(chain, *directory.Image(), entry);
-    chain.hasLoadAddress = true;
-    return std::string(PackerOfProgram(*entry.loadAddress, chain.Content()));
-}
+namespace {
 
-std::optional<UnpackedProgram> Session::UnpackRow(int position,
-                                                  std::optional<std::uint16_t> start) const {
-    const ShownDirectory& directory = state_->directory;
+// The chain of the program of the row at position, read; nothing for a row that holds no
+// program with a load address.
+std::optional<FileChain> ProgramChain(const ShownDirectory& directory, int position) {
     if (!directory.Holds(position)) return std::nullopt;
     const DirectoryEntry& entry = directory.Entry(position);
     if (!entry.loadAddress || EntryMessage(entry)) return std::nullopt;
@@ -649,7 +642,23 @@ std::optional<UnpackedProgram> Session::UnpackRow(int position,
     ReadFile(chain, *directory.Image(), entry);
     chain.hasLoadAddress = true;
     chain.startAddress = *entry.loadAddress;
-    return Unpack(*entry.loadAddress, chain.Content(), start);
+    return chain;
+}
+
+}  // namespace
+
+std::string Session::RowPacker(int position) const {
+    const std::optional<FileChain> chain = ProgramChain(state_->directory, position);
+    if (!chain) return {};
+    return std::string(
+        PackerOfProgram(static_cast<std::uint16_t>(chain->startAddress), chain->Content()));
+}
+
+std::optional<UnpackedProgram> Session::UnpackRow(int position,
+                                                  std::optional<std::uint16_t> start) const {
+    const std::optional<FileChain> chain = ProgramChain(state_->directory, position);
+    if (!chain) return std::nullopt;
+    return Unpack(static_cast<std::uint16_t>(chain->startAddress), chain->Content(), start);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> Session::BasicDialects() {

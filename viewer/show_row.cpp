@@ -77,9 +77,7 @@ std::u16string ShowUnpacked(FileChain& chain, std::int32_t& entry) {
     const UnpackedProgram unpacked =
         Unpack(static_cast<std::uint16_t>(chain.startAddress), chain.Content());
     if (!unpacked.unpacked) return unpacked.end;
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(unpacked.load),
-                                       static_cast<std::uint8_t>(unpacked.load >> 8)};
-    bytes.insert(bytes.end(), unpacked.bytes.begin(), unpacked.bytes.end());
+    std::vector<std::uint8_t> bytes = unpacked.Prg();
     chain.length = static_cast<std::int32_t>(bytes.size());
     chain.Take(std::move(bytes));
     chain.startAddress = unpacked.load;

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "machine/unpacker.h"
+#include "tests/support/disk_builder.h"
 #include "text/unicode.h"
 
 namespace kestrune {
@@ -17,13 +16,8 @@ namespace {
 const std::filesystem::path kPacked =
     std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed";
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
-    const std::vector<std::uint8_t> original = ReadFile(kPacked / "original.prg");
+    const std::vector<std::uint8_t> original = testing::ReadFileBytes(kPacked / "original.prg");
     ASSERT_GT(original.size(), 2u);
     const std::vector<std::uint8_t> program(original.begin() + 2, original.end());
     struct PackedCase {
@@ -41,7 +35,7 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
         {"original.b2.ts.prg", 2, "TSCrunch 1.3, then ByteBoozer 2.0"},
     };
     for (const auto& [name, levels, packer] : cases) {
-        const std::vector<std::uint8_t> packed = ReadFile(kPacked / name);
+        const std::vector<std::uint8_t> packed = testing::ReadFileBytes(kPacked / name);
         ASSERT_GT(packed.size(), 2u) << name;
         const UnpackedProgram unpacked = Unpack(
             static_cast<std::uint16_t>(packed[0] | packed[1] << 8), std::span(packed).subspan(2));

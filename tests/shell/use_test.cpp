@@ -23,8 +23,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "shell/browser_pane.h"
@@ -408,10 +406,8 @@ void UseTest::packedProgramsAreMarkedAndShownUnpacked() {
     Shown shown(dialog);
     const Ui ui(dialog);
     MessageRecorder quiet;
-    std::ifstream packed(
-        std::string(KESTRUNE_SOURCE_DIR) + "/tests/fixtures/packed/original.exo.prg",
-        std::ios::binary);
-    const Bytes bytes{std::istreambuf_iterator<char>(packed), {}};
+    const Bytes bytes = testing::ReadFileBytes(std::string(KESTRUNE_SOURCE_DIR) +
+                                               "/tests/fixtures/packed/original.exo.prg");
     QVERIFY(bytes.size() > 2);
     dialog.openImage(fixture.Write("game.prg", bytes));
     QTest::keyClick(ui.list, Qt::Key_Down);

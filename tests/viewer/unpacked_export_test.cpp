@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "tests/support/disk_builder.h"
 #include "viewer/session.h"
 
 namespace kestrune {
@@ -15,11 +14,6 @@ namespace {
 const std::filesystem::path kPacked =
     std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed";
 
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 TEST(UnpackedExport, APackedRowGoesOutUnpackedWhileUnpackedProgramsAreShown) {
     Session session;
     ASSERT_TRUE(
@@ -27,12 +21,12 @@ TEST(UnpackedExport, APackedRowGoesOutUnpackedWhileUnpackedProgramsAreShown) {
     EXPECT_EQ(session.RowPacker(0), "Exomizer 3.1");
     std::optional<ExportedFile> file = session.ExportFile(0, ExportFormat::Native);
     ASSERT_TRUE(file);
-    EXPECT_TRUE(file->bytes == FileBytes(kPacked / "original.exo.prg"));
+    EXPECT_TRUE(file->bytes == testing::ReadFileBytes(kPacked / "original.exo.prg"));
     session.SetShowUnpacked(true);
     file = session.ExportFile(0, ExportFormat::Native);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->fileName, "original.exo.unpacked.prg");
-    EXPECT_TRUE(file->bytes == FileBytes(kPacked / "original.prg"));
+    EXPECT_TRUE(file->bytes == testing::ReadFileBytes(kPacked / "original.prg"));
 }
 
 }  // namespace
