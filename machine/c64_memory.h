@@ -47,6 +47,8 @@ class C64Memory {
     void Executed(std::uint16_t address) {
         fresh_[address >> 3] &= static_cast<std::uint8_t>(~(1u << (address & 7)));
     }
+    // A bit for each RAM byte (address / 8, bit address % 8): whether the run wrote it.
+    const std::array<std::uint8_t, 0x2000>& WrittenBits() const { return written_; }
     // How many RAM writes there were.
     std::uint64_t Writes() const { return writes_; }
     void ForgetWrites() {

@@ -237,6 +237,12 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
     std::uint64_t until = mostCycles;
     std::string packers;
     bool packerKnown = false;
+    std::array<std::uint8_t, 0x2000> written{};
+    const auto noteWrites = [&] {
+        const auto& bits = machine.memory.WrittenBits();
+        for (std::size_t i = 0; i < written.size(); ++i)
+            written[i] |= bits[i];
+    };
     for (int level = 1; level <= kMostUnpackLevels; ++level) {
         const std::string_view packer = PackerAt(machine.memory.Ram(), machine.cpu.r.pc);
         const Stop stop = runner.Run(loaded, until, level > 1);
@@ -303,6 +309,9 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
                    (packer.empty() ? std::string("an unknown packer") : std::string(packer));
         packerKnown = packerKnown || !packer.empty();
         result.packer = packerKnown ? packers : std::string();
+        noteWrites();
+        result.memory.assign(ram.begin(), ram.end());
+        result.written.assign(written.begin(), written.end());
         if (stop != Stop::Jumped) break;
         if (further == FurtherLevels::KnownPackers &&
             PackerAt(machine.memory.Ram(), machine.cpu.r.pc).empty())

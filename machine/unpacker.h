@@ -44,6 +44,19 @@ struct UnpackedProgram {
         prg.insert(prg.end(), bytes.begin(), bytes.end());
         return prg;
     }
+    // The memory as the run left it, and a bit for each byte the run wrote at any level (address
+    // / 8, bit address % 8): what the program unpacked beside itself, such as a picture, lies
+    // there. Both empty when nothing was unpacked.
+    std::vector<std::uint8_t> memory;
+    std::vector<std::uint8_t> written;
+    // Whether the run wrote every byte from first up to (not including) last.
+    bool Wrote(std::size_t first, std::size_t last) const {
+        for (std::size_t address = first; address < last; ++address) {
+            if (address >> 3 >= written.size() || !(written[address >> 3] & 1u << (address & 7)))
+                return false;
+        }
+        return true;
+    }
     // The end of the run, the last of ends.
     std::u16string end;
     // Every cycle the run took, a further level that came to nothing included.

@@ -5,8 +5,9 @@
 
 namespace kestrune {
 
-void PictureState::ShowFile(const PictureFormat* detected) {
+void PictureState::ShowFile(const PictureFormat* detected, std::optional<MemoryPicture> inMemory) {
     detected_ = detected;
+    inMemory_ = std::move(inMemory);
     chosen_ = nullptr;
     picture_.reset();
 }
@@ -26,10 +27,14 @@ const PicturePane& PictureState::Drawn(const FileChain* chain) {
             u"as that.";
         return *picture_;
     }
-    Picture drawn = DrawPicture(
-        *format,
-        chain->hasLoadAddress ? std::optional<std::int32_t>(chain->startAddress) : std::nullopt,
-        chain->Content(), colours_);
+    // The picture detected in memory is drawn from there; any format chosen draws the file.
+    const bool inMemory = inMemory_ && format == detected_;
+    Picture drawn = inMemory ? DrawPicture(*format, inMemory_->address, inMemory_->bytes, colours_)
+                             : DrawPicture(*format,
+                                           chain->hasLoadAddress
+                                               ? std::optional<std::int32_t>(chain->startAddress)
+                                               : std::nullopt,
+                                           chain->Content(), colours_);
     picture_->format = format->key;
     picture_->formatName = format->name;
     picture_->width = drawn.width;
@@ -41,6 +46,11 @@ const PicturePane& PictureState::Drawn(const FileChain* chain) {
     text_ += u" x ";
     AppendDecimal(text_, drawn.height);
     text_ += u" pixels\r\n";
+    if (inMemory) {
+        text_ += u"In the unpacked memory at $";
+        AppendHex(text_, static_cast<std::uint32_t>(inMemory_->address), 4, true);
+        text_ += u".\r\n";
+    }
     if (!picture_->note.empty()) text_ += picture_->note + u"\r\n";
     return *picture_;
 }

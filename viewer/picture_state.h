@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "viewer/picture_pane.h"
+#include "viewer/show_row.h"
 #include "views/pictures.h"
 
 namespace kestrune {
@@ -17,7 +18,9 @@ struct FileChain;
 class PictureState {
   public:
     // A new file on show, which names detected (or none): no format is chosen, nothing drawn.
-    void ShowFile(const PictureFormat* detected);
+    // inMemory holds the detected picture when it lies in memory the file unpacked, not in the
+    // file.
+    void ShowFile(const PictureFormat* detected, std::optional<MemoryPicture> inMemory = {});
     // The picture of chain, the file on show (none while no file is on show), in the format
     // chosen or else the one detected; with what the view says of it in words.
     const PicturePane& Drawn(const FileChain* chain);
@@ -38,6 +41,7 @@ class PictureState {
 
     const PictureFormat* detected_ = nullptr;
     const PictureFormat* chosen_ = nullptr;
+    std::optional<MemoryPicture> inMemory_;
     std::optional<PicturePane> picture_;
     PictureColours colours_;
     std::u16string text_;

@@ -116,7 +116,7 @@ struct Session::State {
                 sys = display.sys;
                 panes = std::move(display.panes);
                 requested.reset();
-                picture.ShowFile(display.picture);
+                picture.ShowFile(display.picture, std::move(display.memoryPicture));
                 addressEnabled = display.addressBoxEnabled;
                 view = display.view;
                 break;

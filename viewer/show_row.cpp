@@ -71,12 +71,21 @@ std::optional<std::u16string> EntryMessage(const DirectoryEntry& entry) {
     return std::nullopt;
 }
 
-// The program in chain replaced by what it unpacks to; entry set to where it starts. Returns what
-// the unpacking came to, for the status line.
-std::u16string ShowUnpacked(FileChain& chain, std::int32_t& entry) {
+// The program in chain replaced by what it unpacks to; entry set to where it starts, picture to a
+// picture it unpacked into memory. Returns what the unpacking came to, for the status line.
+std::u16string ShowUnpacked(FileChain& chain, std::int32_t& entry,
+                            std::optional<MemoryPicture>& picture) {
     const UnpackedProgram unpacked =
         Unpack(static_cast<std::uint16_t>(chain.startAddress), chain.Content());
     if (!unpacked.unpacked) return unpacked.end;
+    const std::optional<PictureInMemory> found = FindPictureInMemory(
+        unpacked.memory,
+        [&](std::size_t first, std::size_t end) { return unpacked.Wrote(first, end); });
+    if (found) {
+        picture =
+            MemoryPicture{found->format, found->format->loadAddress,
+                          std::vector<std::uint8_t>(found->bytes.begin(), found->bytes.end())};
+    }
     std::vector<std::uint8_t> bytes = unpacked.Prg();
     chain.length = static_cast<std::int32_t>(bytes.size());
     chain.Take(std::move(bytes));
@@ -99,7 +108,9 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
     // the unpacked program.
     std::optional<std::u16string> unpacking;
     std::int32_t unpackedEntry = 0;
-    if (state.showUnpacked && chain.hasLoadAddress) unpacking = ShowUnpacked(chain, unpackedEntry);
+    std::optional<MemoryPicture> unpackedPicture;
+    if (state.showUnpacked && chain.hasLoadAddress)
+        unpacking = ShowUnpacked(chain, unpackedEntry, unpackedPicture);
 
     RowDisplay display;
     if (state.gotoAddress > 0) {
@@ -148,6 +159,12 @@ RowDisplay ShowRow(const Volume& volume, const DirectoryEntry& entry, ViewerStat
                           ? DetectPicture(load, chain.Content())
                           : NamedPicture(volume.pictureFormats, load, chain.Content());
     if (display.picture != nullptr) display.view = ViewPicture;
+    if (display.picture == nullptr && unpackedPicture) {
+        // A picture the program unpacked beside itself is what the Picture view draws; the
+        // program is still what opens.
+        display.picture = unpackedPicture->format;
+        display.memoryPicture = std::move(unpackedPicture);
+    }
     if (display.view == ViewAssembly || display.view == ViewPicture) {
         // Machine code or a picture: the listing, had it worked, would only be a misreading.
         display.page = std::u16string(kNotBasicPage);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/file_chain.h"
 #include "image/volume.h"
@@ -42,6 +43,14 @@ struct ViewerState {
     bool showUnpacked = false;  // a program is shown as what it unpacks to, where it unpacks
 };
 
+// A picture an unpacked program left in memory beside itself: its format, where it lies and its
+// bytes.
+struct MemoryPicture {
+    const PictureFormat* format = nullptr;
+    std::int32_t address = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct RowDisplay {
     enum class Kind {
         Message,       // message: into every pane; the visible pane stays, the box reads "0"
@@ -55,7 +64,8 @@ struct RowDisplay {
     std::optional<std::int32_t> sys;    // a SYS address in the listing's first line, in the file
     TextPanes panes;                    // the text panes; with AssemblyOnly only the Assembly pane
     ViewMode view = ViewBasic;
-    const PictureFormat* picture = nullptr;  // the picture format the file names, if any
+    const PictureFormat* picture = nullptr;      // the picture format the file names, if any
+    std::optional<MemoryPicture> memoryPicture;  // where picture lies when not in the file
     bool addressBoxEnabled = false;
     std::optional<std::u16string> addressBoxText;  // the box's new text, if it changes
     std::optional<std::u16string> status;          // the status line's new text, if it changes

@@ -235,6 +235,25 @@ const PictureFormat* DetectPicture(std::optional<std::int32_t> loadAddress,
     return nullptr;
 }
 
+std::optional<PictureInMemory> FindPictureInMemory(
+    std::span<const std::uint8_t> memory,
+    const std::function<bool(std::size_t first, std::size_t end)>& held) {
+    for (const PictureFormat& format : PictureFormats) {
+        if (format.loadAddress < 0 || format.packing != Packing::None) continue;
+        const auto first = static_cast<std::size_t>(format.loadAddress);
+        const std::size_t drawn = first + format.size;
+        if (drawn > memory.size() || !held(first, drawn)) continue;
+        const auto picture = memory.subspan(first, format.size);
+        if (std::adjacent_find(picture.begin(), picture.end(), std::not_equal_to<>()) ==
+            picture.end())
+            continue;
+        // The bytes a file of the format holds, as far as memory goes.
+        const std::size_t length = std::min(format.lengths[0] - 2, memory.size() - first);
+        return PictureInMemory{&format, memory.subspan(first, length)};
+    }
+    return std::nullopt;
+}
+
 const PictureFormat* NamedPicture(std::span<const std::string_view> formats,
                                   std::optional<std::int32_t> loadAddress,
                                   std::span<const std::uint8_t> content) {

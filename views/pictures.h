@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -108,6 +109,20 @@ struct Picture {
 // unpacks, without a fault, to the picture's size. Nothing for any other file.
 const PictureFormat* DetectPicture(std::optional<std::int32_t> loadAddress,
                                    std::span<const std::uint8_t> content);
+
+// A bitmap picture found in a C64's memory, where its format loads: its format and its bytes as a
+// file of that format holds them after the load address.
+struct PictureInMemory {
+    const PictureFormat* format = nullptr;
+    std::span<const std::uint8_t> bytes;
+};
+
+// The first bitmap format of the table whose picture lies whole in memory (64 KB) at its load
+// address: every byte it draws held (held(first, end) says whether memory holds something put
+// there from first up to end), and not all one byte. Nothing when none does.
+std::optional<PictureInMemory> FindPictureInMemory(
+    std::span<const std::uint8_t> memory,
+    const std::function<bool(std::size_t first, std::size_t end)>& held);
 
 // The format a file named as one of formats (keys, "" for none) is drawn in: the one its load
 // address and length name, else the first. Nothing when no key is a format's.
