@@ -1,5 +1,7 @@
 #include "machine/packer_signatures.h"
 
+#include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,25 @@ std::string_view PackerOfCode(std::span<const std::uint8_t> code) {
     return {};
 }
 
+// Packed data is nearly as dense as noise; code, text and graphics are well below.
+constexpr double kPackedEntropy = 7.0;
+constexpr std::size_t kLeastPackedBytes = 512;
+
+// The bits of entropy a byte of bytes carries, by how often each value occurs.
+double Entropy(std::span<const std::uint8_t> bytes) {
+    std::array<std::size_t, 256> counts{};
+    for (const std::uint8_t byte : bytes)
+        ++counts[byte];
+    double bits = 0;
+    const auto total = static_cast<double>(bytes.size());
+    for (const std::size_t count : counts) {
+        if (count == 0) continue;
+        const double share = static_cast<double>(count) / total;
+        bits -= share * std::log2(share);
+    }
+    return bits;
+}
+
 }  // namespace
 
 std::string_view PackerAt(std::span<const std::uint8_t> memory, std::uint16_t entry) {
@@ -30,7 +51,11 @@ std::string_view PackerOfProgram(std::uint16_t load, std::span<const std::uint8_
     std::int32_t start = load;
     if (load == 0x0801) start = FirstLineSys(program).value_or(-1);
     if (start < load || start - load >= static_cast<std::int32_t>(program.size())) return {};
-    return PackerOfCode(program.subspan(static_cast<std::size_t>(start - load)));
+    const auto code = program.subspan(static_cast<std::size_t>(start - load));
+    const std::string_view known = PackerOfCode(code);
+    if (!known.empty() || load != 0x0801) return known;
+    return code.size() >= kLeastPackedBytes && Entropy(code) >= kPackedEntropy ? kUnknownPacker
+                                                                               : std::string_view();
 }
 
 }  // namespace kestrune

@@ -27,8 +27,14 @@ inline constexpr PackerSignature kPackerSignatures[] = {
 // The packer whose decruncher starts at entry in memory (64 KB); empty for none known.
 std::string_view PackerAt(std::span<const std::uint8_t> memory, std::uint16_t entry);
 
+// How a packer the table does not know is named.
+inline constexpr std::string_view kUnknownPacker = "an unknown packer";
+
 // The packer of a program (its bytes from load on) whose machine code starts where RUN would
-// start it: at the SYS of a program at $0801, else at its load address.
+// start it: at the SYS of a program at $0801, else at its load address. A BASIC program whose SYS
+// starts code the table does not know looks packed by an unknown packer when what follows is as
+// dense as packed data (at least 7 bits of entropy a byte, over half a kilobyte or more). Empty
+// for a program that does not look packed.
 std::string_view PackerOfProgram(std::uint16_t load, std::span<const std::uint8_t> program);
 
 }  // namespace kestrune

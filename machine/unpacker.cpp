@@ -305,8 +305,8 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         result.cycles = cycles;
         result.ends.push_back(end);
         result.end = end;
-        packers += (level > 1 ? ", then " : "") +
-                   (packer.empty() ? std::string("an unknown packer") : std::string(packer));
+        packers +=
+            (level > 1 ? ", then " : "") + std::string(packer.empty() ? kUnknownPacker : packer);
         packerKnown = packerKnown || !packer.empty();
         result.packer = packerKnown ? packers : std::string();
         noteWrites();

@@ -105,5 +105,27 @@ TEST(UnpackCli, TheIndexFindsWhatPackedProgramsHold) {
     EXPECT_NE(found.find("\"game\" prg 49 $0801 (unpacked)"), std::string::npos) << found;
 }
 
+// A real cracked game of 1992 in a Lynx archive, packed by a packer the signature table does not
+// know: the index runs it too, and reaches the crackers' telephone number inside.
+TEST(UnpackCli, TheIndexUnpacksWhatAnUnknownPackerPacked) {
+    const std::filesystem::path lynx = std::filesystem::path(KESTRUNE_CORPUS_DIR).parent_path() /
+                                       "corpus-real" / "cbmfm_HAEGAR.LNX";
+    if (!std::filesystem::exists(lynx)) GTEST_SKIP() << lynx << " is not here";
+    const testing::TempDir dir;
+    std::filesystem::copy_file(lynx, dir / "haegar.lnx");
+    const std::string db = (dir / "index.sqlite").string();
+    ASSERT_EQ(Cli({"index", (dir / "haegar.lnx").string(), "--db", db}).exitCode, 0);
+    // "510-689-8893"
+    const nlohmann::json hits = nlohmann::json::parse(
+        Cli({"find", "--db", db, "--hex", "35 31 30 2d 36 38 39 2d 38 38 39 33", "--json"}).out);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["name"], "haegar+8 /arcade");
+    EXPECT_EQ(hits[0]["unpacked"], true);
+    const nlohmann::json unpacked = nlohmann::json::parse(
+        Cli({"unpack", (dir / "haegar.lnx").string(), "--row", "1", "--json"}).out);
+    EXPECT_EQ(unpacked["packer"], nullptr);
+    EXPECT_EQ(unpacked["entry"], 0x080D);
+}
+
 }  // namespace
 }  // namespace kestrune

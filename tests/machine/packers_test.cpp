@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/packer_signatures.h"
 #include "machine/unpacker.h"
 #include "tests/support/disk_builder.h"
 #include "text/unicode.h"
@@ -47,6 +48,34 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
         EXPECT_TRUE(Utf16ToUtf8(unpacked.end).starts_with("Unpacked: jumps to $080D after "))
             << name;
     }
+}
+
+// A program looks packed by the decruncher at its start, or, where no decruncher of the table is,
+// by bytes after a SYS line as dense as packed data.
+TEST(Packers, AProgramLooksPackedByItsDecruncherOrByItsDensity) {
+    const auto withStub = [](std::vector<std::uint8_t> code) {
+        std::vector<std::uint8_t> program = {0x0B, 0x08, 0x0A, 0x00, 0x9E, '2',
+                                             '0',  '6',  '1',  0x00, 0x00, 0x00};
+        program.insert(program.end(), code.begin(), code.end());
+        return program;
+    };
+    const std::vector<std::uint8_t> exomizer = testing::ReadFileBytes(kPacked / "original.exo.prg");
+    const std::vector<std::uint8_t> original = testing::ReadFileBytes(kPacked / "original.prg");
+    struct LooksCase {
+        std::string what;
+        std::uint16_t load;
+        std::vector<std::uint8_t> program;
+        std::string_view packer;
+    };
+    const LooksCase cases[] = {
+        {"Exomizer", 0x0801, {exomizer.begin() + 2, exomizer.end()}, "Exomizer 3.1"},
+        {"a program of text", 0x0801, {original.begin() + 2, original.end()}, ""},
+        {"noise after a SYS line", 0x0801, withStub(testing::Noise(1000, 7)), kUnknownPacker},
+        {"too little noise to tell", 0x0801, withStub(testing::Noise(400, 7)), ""},
+        {"noise at $C000", 0xC000, testing::Noise(1000, 7), ""},
+    };
+    for (const LooksCase& c : cases)
+        EXPECT_EQ(PackerOfProgram(c.load, c.program), c.packer) << c.what;
 }
 
 }  // namespace
