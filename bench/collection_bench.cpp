@@ -1,6 +1,8 @@
 // The collection: a generated folder of 2,000 D64s of known content (each of ten programs, a
 // tenth of them shared between disks) indexed with two readers; indexed again unchanged; and
-// found in by name, load address, digest, text and a byte pattern.
+// found in by name, load address, digest, text and a byte pattern. And a folder of packed
+// programs (real packers' output, each copy made distinct) indexed with their unpacking, beside
+// the same files loading a byte lower, which look packed to nothing and are indexed as they are.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -78,6 +80,64 @@ void BM_IndexUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IndexUnchanged)->Unit(benchmark::kMillisecond);
+
+constexpr int kPackedDisks = 20;
+constexpr const char* kPackedPrograms[] = {
+    "original.exo.prg",  "original.pu.prg",     "original.ts.prg",    "original.b2.prg",
+    "original.dali.prg", "original.pu.exo.prg", "original.b2.ts.prg", "koala.exo.prg"};
+
+// kPackedDisks D64s of the packed fixtures, each copy two bytes longer than the packer made it
+// (bytes no decruncher reads) so that no two copies are the same file; the same again in
+// "lower", each file loading at $0800.
+const testing::TempDir& PackedFolder() {
+    static const testing::TempDir dir;
+    static const bool made = [] {
+        for (const char* folder : {"packed", "lower"})
+            std::filesystem::create_directory(dir / folder);
+        const std::filesystem::path fixtures =
+            std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed";
+        for (int disk = 0; disk < kPackedDisks; ++disk) {
+            testing::DiskBuilder packed, lower;
+            int file = 0;
+            for (const char* name : kPackedPrograms) {
+                Bytes bytes = testing::ReadFileBytes(fixtures / name);
+                bytes.push_back(static_cast<std::uint8_t>(disk));
+                bytes.push_back(static_cast<std::uint8_t>(file));
+                const std::string entry = "PACKED " + std::to_string(++file);
+                packed.AddFile(entry, 0x82, bytes);
+                bytes[0] = 0x00;
+                lower.AddFile(entry, 0x82, bytes);
+            }
+            const std::string d64 = "disk" + std::to_string(disk) + ".d64";
+            packed.WriteTo(dir / "packed" / d64);
+            lower.WriteTo(dir / "lower" / d64);
+        }
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+void IndexPackedPrograms(benchmark::State& state, const char* folder) {
+    const testing::TempDir& dir = PackedFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(dir / ("packed.sqlite" + std::string(suffix)));
+        state.ResumeTiming();
+        Catalog catalog = Open(dir / "packed.sqlite", false);
+        IndexPaths(catalog, {(dir / folder).string()}, 2, {});
+    }
+    state.counters["programs/s"] =
+        benchmark::Counter(static_cast<double>(kPackedDisks * std::size(kPackedPrograms)),
+                           benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(IndexPackedPrograms, unpacked, "packed")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(IndexPackedPrograms, as_they_are, "lower")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void Find(benchmark::State& state, CatalogQuery query) {
     const testing::TempDir& dir = Folder();

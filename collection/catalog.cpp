@@ -180,7 +180,8 @@ IndexedFile CountsOf(const FileRecord& record) {
 }
 
 IndexedFile Catalog::IndexFile(const std::string& path, std::uint64_t size, std::int64_t modified) {
-    const SourceFile read{path, size, modified, ReadForIndex(path)};
+    UnpackMemo memo;
+    const SourceFile read{path, size, modified, ReadForIndex(path, memo)};
     const std::vector<NotStored> notStored = Store({&read, 1});
     if (!notStored.empty()) throw std::runtime_error(notStored.front().why);
     return CountsOf(read.record);

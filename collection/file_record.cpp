@@ -105,55 +105,67 @@ std::vector<FileRow> FileRows(const Volume& volume, std::size_t mostRows,
 
 namespace {
 
-// The packed programs of one file read: the cycles left to run them for, and what each program
-// (by its digest) unpacked to, so that a program held many times runs once.
-struct Unpacking {
-    std::uint64_t cycles = kMostFileUnpackCycles;
-    struct Done {
-        std::optional<std::vector<std::uint8_t>> unpacked;
-        Sha1Digest sha1{};
-        Sha256Digest sha256{};
-        std::string text;
-    };
-    std::map<Sha256Digest, Done> done;
-};
-
-// A program a known packer packed, run until it has unpacked itself, within the bounds of any
-// unpacking and the cycles left for the file: what it unpacks to becomes a content of the file
-// too.
-void TakeUnpacked(FileRow& file, Unpacking& unpacking) {
+// A program that looks packed, run until it has unpacked itself within the bounds of any
+// unpacking and the cycles left for the file (cycles): what it unpacks to becomes a content of
+// the file too.
+void TakeUnpacked(FileRow& file, UnpackMemo& memo, std::uint64_t& cycles) {
     const std::vector<std::uint8_t>& bytes = *file.bytes;
     if (!file.load || bytes.size() < 3) return;
     const auto load = static_cast<std::uint16_t>(*file.load);
     const std::span<const std::uint8_t> program = std::span(bytes).subspan(2);
     if (PackerOfProgram(load, program).empty()) return;
-    auto done = unpacking.done.find(file.sha256);
-    if (done == unpacking.done.end()) {
-        if (unpacking.cycles == 0) return;
+    std::shared_ptr<const UnpackMemo::Unpacked> done = memo.Find(file.sha256);
+    if (!done) {
+        if (cycles == 0) return;
         const UnpackedProgram unpacked =
-            Unpack(load, program, std::nullopt, std::min(unpacking.cycles, kMostUnpackCycles),
+            Unpack(load, program, std::nullopt, std::min(cycles, kMostUnpackCycles),
                    FurtherLevels::KnownPackers);
-        unpacking.cycles -= std::min(unpacking.cycles, unpacked.ran);
-        Unpacking::Done result;
+        cycles -= std::min(cycles, unpacked.ran);
+        auto result = std::make_shared<UnpackMemo::Unpacked>();
         if (unpacked.unpacked) {
-            result.unpacked = unpacked.Prg();
-            result.sha1 = Sha1(*result.unpacked);
-            result.sha256 = Sha256(*result.unpacked);
-            result.text = SearchText(*result.unpacked);
+            result->bytes = unpacked.Prg();
+            result->sha1 = Sha1(*result->bytes);
+            result->sha256 = Sha256(*result->bytes);
+            result->text = SearchText(*result->bytes);
         }
-        done = unpacking.done.emplace(file.sha256, std::move(result)).first;
+        memo.Keep(file.sha256, result);
+        done = std::move(result);
     }
-    file.unpacked = done->second.unpacked;
-    file.unpackedSha1 = done->second.sha1;
-    file.unpackedSha256 = done->second.sha256;
-    file.unpackedText = done->second.text;
+    file.unpacked = done->bytes;
+    file.unpackedSha1 = done->sha1;
+    file.unpackedSha256 = done->sha256;
+    file.unpackedText = done->text;
 }
 
 }  // namespace
 
-FileRecord ReadForIndex(const std::string& path) {
+std::size_t UnpackMemo::BytesOf(const Unpacked& unpacked) {
+    return sizeof(Unpacked) + (unpacked.bytes ? unpacked.bytes->size() : 0) + unpacked.text.size();
+}
+
+std::shared_ptr<const UnpackMemo::Unpacked> UnpackMemo::Find(const Sha256Digest& packed) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = unpacked_.find(packed);
+    return found != unpacked_.end() ? found->second : nullptr;
+}
+
+void UnpackMemo::Keep(const Sha256Digest& packed, std::shared_ptr<const Unpacked> unpacked) {
+    const std::lock_guard lock(mutex_);
+    const std::size_t bytes = BytesOf(*unpacked);
+    if (!unpacked_.emplace(packed, std::move(unpacked)).second) return;
+    order_.push_back(packed);
+    bytes_ += bytes;
+    while (bytes_ > kMostMemoBytes && order_.size() > 1) {
+        const auto oldest = unpacked_.find(order_.front());
+        bytes_ -= BytesOf(*oldest->second);
+        unpacked_.erase(oldest);
+        order_.pop_front();
+    }
+}
+
+FileRecord ReadForIndex(const std::string& path, UnpackMemo& memo) {
     FileRecord record;
-    Unpacking unpacking;
+    std::uint64_t unpackCycles = kMostFileUnpackCycles;
     const auto sha1 = [](std::span<const std::uint8_t> bytes) {
         const Sha1Digest digest = Sha1(bytes);
         return std::string(digest.begin(), digest.end());
@@ -200,7 +212,7 @@ FileRecord ReadForIndex(const std::string& path) {
                 file.sha1 = Sha1(*file.bytes);
                 file.sha256 = Sha256(*file.bytes);
                 file.text = SearchText(*file.bytes);
-                TakeUnpacked(file, unpacking);
+                TakeUnpacked(file, memo, unpackCycles);
             }
         },
         sha1);

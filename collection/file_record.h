@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,8 +31,8 @@ struct FileRow {
     // What a search for text reads of it: its BASIC listing, or its bytes as PETSCII when they
     // are text; at most kMostTextBytes of UTF-8.
     std::string text;
-    // A program packed by a packer the signature table knows: what it unpacks to (load address
-    // first), its digests and its text, found by a search as the file's own are.
+    // A program that looks packed: what it unpacks to (load address first), its digests and its
+    // text, found by a search as the file's own are.
     std::optional<std::vector<std::uint8_t>> unpacked;
     Sha1Digest unpackedSha1{};
     Sha256Digest unpackedSha256{};
@@ -76,7 +80,33 @@ inline constexpr std::uint64_t kMostFileUnpackCycles = 100'000'000;
 std::vector<FileRow> FileRows(const Volume& volume, std::size_t mostRows,
                               std::size_t& withoutBytes);
 
-// Reads every image the file at path holds (see LoadEveryImage), with every file's bytes.
-FileRecord ReadForIndex(const std::string& path);
+// What the packed programs of the files read so far unpacked to, by each program's digest: the
+// files of one index run share it (each read on a thread of its own), so that a program held in
+// many places runs once. It keeps at most kMostMemoBytes, the oldest going first.
+class UnpackMemo {
+  public:
+    struct Unpacked {
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: it did not unpack
+        Sha1Digest sha1{};
+        Sha256Digest sha256{};
+        std::string text;
+    };
+    static constexpr std::size_t kMostMemoBytes = 64u << 20;
+
+    std::shared_ptr<const Unpacked> Find(const Sha256Digest& packed) const;
+    void Keep(const Sha256Digest& packed, std::shared_ptr<const Unpacked> unpacked);
+
+  private:
+    static std::size_t BytesOf(const Unpacked& unpacked);
+
+    mutable std::mutex mutex_;
+    std::map<Sha256Digest, std::shared_ptr<const Unpacked>> unpacked_;
+    std::deque<Sha256Digest> order_;
+    std::size_t bytes_ = 0;
+};
+
+// Reads every image the file at path holds (see LoadEveryImage), with every file's bytes, and
+// what its packed programs unpack to, memo remembering them.
+FileRecord ReadForIndex(const std::string& path, UnpackMemo& memo);
 
 }  // namespace kestrune

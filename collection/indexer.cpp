@@ -190,6 +190,7 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
     const std::size_t readers = static_cast<std::size_t>(std::max(1, jobs));
     const std::size_t ahead = kMostBatchFiles + 2 * readers;
     std::mutex mutex;
+    UnpackMemo memo;
     std::condition_variable changed;
     std::vector<std::optional<FileRecord>> records(toRead.size());
     std::vector<std::size_t> recordBytes(toRead.size());  // of the files each holds
@@ -209,7 +210,7 @@ IndexSummary IndexPaths(Catalog& catalog, const std::vector<std::string>& paths,
                 if (stop || next >= toRead.size()) return;
                 mine = next++;
             }
-            FileRecord record = ReadForIndex(toRead[mine].path);
+            FileRecord record = ReadForIndex(toRead[mine].path, memo);
             const std::size_t bytes = BytesOf(record);
             {
                 const std::lock_guard lock(mutex);

@@ -241,8 +241,9 @@ TEST(Catalog, AnImageOfMoreRowsThanIndexedSaysSo) {
         sector = nextSector;
     }
     testing::TempDir dir;
+    UnpackMemo memo;
     const FileRecord record =
-        ReadForIndex(testing::WriteFile(dir / "big.dnp", dnp.bytes()).string());
+        ReadForIndex(testing::WriteFile(dir / "big.dnp", dnp.bytes()).string(), memo);
     ASSERT_EQ(record.images.size(), 1u);
     EXPECT_EQ(record.images[0].files.size(), kMostIndexedRows);
     EXPECT_EQ(record.images[0].note, "only the first 16,384 of its 16,392 rows are indexed");
@@ -265,8 +266,9 @@ TEST(Catalog, RowsSharingALongChainAreReadToABudget) {
             dnp.Entry({1, sector}, slot, {0x82, 10, 0, "LONG", 1024});
     }
     testing::TempDir dir;
+    UnpackMemo memo;
     const FileRecord record =
-        ReadForIndex(testing::WriteFile(dir / "long.dnp", dnp.bytes()).string());
+        ReadForIndex(testing::WriteFile(dir / "long.dnp", dnp.bytes()).string(), memo);
     ASSERT_EQ(record.images.size(), 1u);
     const std::vector<FileRow>& files = record.images[0].files;
     ASSERT_EQ(files.size(), 320u);
@@ -355,6 +357,31 @@ TEST(Catalog, FilesItWillNotUseAreNamedAndRebuilt) {
         EXPECT_NE(why.find("kestrune-cli index --rebuild makes it anew"), std::string::npos);
         Catalog rebuilt = OpenOrFail(c.path, true);
         EXPECT_TRUE(rebuilt.Find(CatalogQuery()).empty());
+    }
+}
+
+// What packed programs unpacked to is remembered for the rest of an index run, up to a bound:
+// the oldest go first.
+TEST(Catalog, TheMemoOfUnpackedProgramsIsBounded) {
+    UnpackMemo memo;
+    const auto unpacked = [](std::uint8_t byte) {
+        auto made = std::make_shared<UnpackMemo::Unpacked>();
+        made->bytes.emplace(UnpackMemo::kMostMemoBytes / 4, byte);
+        return made;
+    };
+    const auto digest = [](std::uint8_t byte) {
+        Sha256Digest made{};
+        made[0] = byte;
+        return made;
+    };
+    for (std::uint8_t i = 1; i <= 5; ++i)
+        memo.Keep(digest(i), unpacked(i));
+    EXPECT_EQ(memo.Find(digest(1)), nullptr);
+    EXPECT_EQ(memo.Find(digest(2)), nullptr);
+    for (std::uint8_t i = 3; i <= 5; ++i) {
+        const auto found = memo.Find(digest(i));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->bytes->front(), i);
     }
 }
 
