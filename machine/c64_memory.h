@@ -25,9 +25,7 @@ class C64Memory {
     void Write(std::uint16_t address, std::uint8_t value) {
         if (writeRam_[address >> 8]) {
             ram_[address] = value;
-            const auto bit = static_cast<std::uint8_t>(1u << (address & 7));
-            written_[address >> 3] |= bit;
-            fresh_[address >> 3] |= bit;
+            marks_[address] = kWritten | kFresh;
             ++writes_;
             return;
         }
@@ -38,23 +36,14 @@ class C64Memory {
     std::array<std::uint8_t, 0x10000>& Ram() { return ram_; }
     const std::array<std::uint8_t, 0x10000>& Ram() const { return ram_; }
     // Whether the run wrote the RAM byte at address.
-    bool Written(std::uint16_t address) const {
-        return written_[address >> 3] & (1u << (address & 7));
-    }
+    bool Written(std::uint16_t address) const { return marks_[address] & kWritten; }
     // Whether the RAM byte at address was written since it was last run as an opcode.
-    bool Fresh(std::uint16_t address) const { return fresh_[address >> 3] & (1u << (address & 7)); }
+    bool Fresh(std::uint16_t address) const { return marks_[address] & kFresh; }
     // The byte at address is run as an opcode.
-    void Executed(std::uint16_t address) {
-        fresh_[address >> 3] &= static_cast<std::uint8_t>(~(1u << (address & 7)));
-    }
-    // A bit for each RAM byte (address / 8, bit address % 8): whether the run wrote it.
-    const std::array<std::uint8_t, 0x2000>& WrittenBits() const { return written_; }
+    void Executed(std::uint16_t address) { marks_[address] &= kWritten; }
     // How many RAM writes there were.
     std::uint64_t Writes() const { return writes_; }
-    void ForgetWrites() {
-        written_.fill(0);
-        fresh_.fill(0);
-    }
+    void ForgetWrites() { marks_.fill(0); }
 
     // The processor port's data register and direction register.
     void SetPort(std::uint8_t data, std::uint8_t direction);
@@ -73,8 +62,10 @@ class C64Memory {
 
     std::array<std::uint8_t, 0x10000> ram_{};
     std::array<std::uint8_t, 0x1000> io_{};  // what was written to $D000-$DFFF
-    std::array<std::uint8_t, 0x2000> written_{};
-    std::array<std::uint8_t, 0x2000> fresh_{};
+    // For each RAM byte, whether the run wrote it, and whether it did so since the byte was last
+    // run as an opcode: a byte each, so that a write sets them with one store.
+    static constexpr std::uint8_t kWritten = 1, kFresh = 2;
+    std::array<std::uint8_t, 0x10000> marks_{};
     std::uint64_t writes_ = 0;
     // Per page: where reads come from (nothing for the port, I/O and ROM pages), and whether
     // writes go to RAM.

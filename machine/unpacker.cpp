@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <tuple>
 
@@ -118,20 +119,26 @@ class Runner {
         Cpu6510<C64Memory>& cpu = machine.cpu;
         const std::uint64_t bound = std::min(until, mostCycles_);
         copied_.reset();
-        std::uint64_t nextQuiet = cpu.cycles + kQuietCycles;
+        std::uint64_t nextQuiet =
+            quietEnds ? cpu.cycles + kQuietCycles : std::numeric_limits<std::uint64_t>::max();
         std::uint64_t writesBefore = memory.Writes();
+        // The bound, the clock and the quiet are looked at only when the first of them is due.
+        std::uint64_t nextCheck = 0;
         for (;;) {
-            if (cpu.cycles >= bound) return Stop::Bound;
-            if (cpu.cycles >= nextClock_) {
-                nextClock_ = cpu.cycles + kClockEvery;
-                if (std::chrono::duration<double>(Clock::now() - started_).count() >
-                    kMostUnpackSeconds)
-                    return Stop::Time;
-            }
-            if (quietEnds && cpu.cycles >= nextQuiet) {
-                if (memory.Writes() == writesBefore) return Stop::Bound;
-                writesBefore = memory.Writes();
-                nextQuiet = cpu.cycles + kQuietCycles;
+            if (cpu.cycles >= nextCheck) {
+                if (cpu.cycles >= bound) return Stop::Bound;
+                if (cpu.cycles >= nextClock_) {
+                    nextClock_ = cpu.cycles + kClockEvery;
+                    if (std::chrono::duration<double>(Clock::now() - started_).count() >
+                        kMostUnpackSeconds)
+                        return Stop::Time;
+                }
+                if (cpu.cycles >= nextQuiet) {
+                    if (memory.Writes() == writesBefore) return Stop::Bound;
+                    writesBefore = memory.Writes();
+                    nextQuiet = cpu.cycles + kQuietCycles;
+                }
+                nextCheck = std::min({bound, nextClock_, nextQuiet});
             }
             const std::uint16_t pc = cpu.r.pc;
             if (machine.OutsideRam(pc)) {
@@ -239,9 +246,10 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
     bool packerKnown = false;
     std::array<std::uint8_t, 0x2000> written{};
     const auto noteWrites = [&] {
-        const auto& bits = machine.memory.WrittenBits();
-        for (std::size_t i = 0; i < written.size(); ++i)
-            written[i] |= bits[i];
+        for (unsigned address = 0; address < 0x10000; ++address) {
+            if (machine.memory.Written(static_cast<std::uint16_t>(address)))
+                written[address >> 3] |= static_cast<std::uint8_t>(1u << (address & 7));
+        }
     };
     for (int level = 1; level <= kMostUnpackLevels; ++level) {
         const std::string_view packer = PackerAt(machine.memory.Ram(), machine.cpu.r.pc);
