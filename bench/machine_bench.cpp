@@ -1,6 +1,7 @@
 // The 6510's speed: emulated cycles a second on one core, running a copy loop through the C64's
 // memory map (banking, the port, every write noted) as the unpacker runs a decruncher; and the
-// unpacking of a 28 KB program packed by each real packer of the test fixtures.
+// unpacking of a 28 KB program packed by each real packer of the test fixtures, and of a 40 KB
+// one packed by Exomizer.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -59,6 +60,7 @@ void UnpackFixture(benchmark::State& state, const char* name) {
         benchmark::DoNotOptimize(Unpack(load, std::span(packed).subspan(2)));
 }
 BENCHMARK_CAPTURE(UnpackFixture, exomizer, "original.exo.prg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackFixture, exomizer_40k, "large.exo.prg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(UnpackFixture, pucrunch, "original.pu.prg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(UnpackFixture, tscrunch, "original.ts.prg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(UnpackFixture, byteboozer2, "original.b2.prg")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // The real window, offscreen: selecting the largest file a chain can hold until all five panes hold
-// their texts, switching views with a button, sorting a full 144-row list.
+// their texts, switching views with a button, showing a packed program unpacked, sorting a full
+// 144-row list.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -138,6 +139,31 @@ void BM_SelectPictureFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SelectPictureFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A packed program on show, and the Unpacked box ticked: the program is run until it has unpacked
+// itself and every pane shows what it unpacked to. The real packers' fixtures: the slowest to
+// unpack (PuCrunch), and a program packed twice.
+void ToggleUnpacked(benchmark::State& state, const char* fixture) {
+    const std::filesystem::path packed =
+        std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed" / fixture;
+    Window window(packed.string());
+    window.Select(0);
+    auto* box = window.dialog.findChild<QAbstractButton*>(QStringLiteral("unpackedBox"));
+    for (auto _ : state) {
+        box->click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        box->click();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(ToggleUnpacked, pucrunch, "original.pu.prg")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ToggleUnpacked, pucrunch_then_exomizer, "original.pu.exo.prg")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A file of 64 MiB of noise selected, then one view shown: the window's panes hold a first part
 // of such a file, so each action stays short whatever the file's size.
