@@ -1,5 +1,7 @@
 #include "machine/c64_memory.h"
 
+#include <algorithm>
+
 namespace kestrune {
 
 namespace {
@@ -46,6 +48,11 @@ void C64Memory::Bank() {
         // Writes under a ROM reach the RAM; writes to the I/O area reach the chips.
         writeRam_[page] = page != 0 && !(page >= 0xD0 && page < 0xE0 && io_in_);
     }
+}
+
+std::size_t C64Memory::WrittenBytes() const {
+    return static_cast<std::size_t>(std::count_if(
+        marks_.begin(), marks_.end(), [](std::uint8_t mark) { return mark & kWritten; }));
 }
 
 bool C64Memory::IoAt(std::uint16_t address) const {

@@ -13,6 +13,10 @@ namespace kestrune {
 
 class C64Memory {
   public:
+    // The zero page, the stack and the two pages after them, where a decruncher keeps its
+    // variables and often moves itself.
+    static constexpr std::uint16_t kLowPages = 0x0400;
+
     C64Memory();
 
     // The cycles since the start, for the raster line and the timers.
@@ -26,6 +30,7 @@ class C64Memory {
         if (writeRam_[address >> 8]) {
             ram_[address] = value;
             marks_[address] = kWritten | kFresh;
+            lastAbove_ = address >= kLowPages ? address : lastAbove_;
             ++writes_;
             return;
         }
@@ -41,9 +46,16 @@ class C64Memory {
     bool Fresh(std::uint16_t address) const { return marks_[address] & kFresh; }
     // The byte at address is run as an opcode.
     void Executed(std::uint16_t address) { marks_[address] &= kWritten; }
+    // How many RAM bytes the run wrote.
+    std::size_t WrittenBytes() const;
+    // Where the last RAM write above the low pages went.
+    std::uint16_t LastWriteAbove() const { return lastAbove_; }
     // How many RAM writes there were.
     std::uint64_t Writes() const { return writes_; }
-    void ForgetWrites() { marks_.fill(0); }
+    void ForgetWrites() {
+        marks_.fill(0);
+        lastAbove_ = 0;
+    }
 
     // The processor port's data register and direction register.
     void SetPort(std::uint8_t data, std::uint8_t direction);
@@ -67,6 +79,7 @@ class C64Memory {
     static constexpr std::uint8_t kWritten = 1, kFresh = 2;
     std::array<std::uint8_t, 0x10000> marks_{};
     std::uint64_t writes_ = 0;
+    std::uint16_t lastAbove_ = 0;
     // Per page: where reads come from (nothing for the port, I/O and ROM pages), and whether
     // writes go to RAM.
     std::array<const std::uint8_t*, 256> readPages_{};

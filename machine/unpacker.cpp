@@ -28,6 +28,12 @@ constexpr bool IsTransfer(std::uint8_t op) {
 
 // The bytes compared to tell a copy of the decruncher from code it unpacked.
 constexpr std::size_t kCodeWindow = 24;
+// Parts of the window, any of which may show the copy.
+constexpr std::size_t kCodePart = 8;
+// A decruncher moved elsewhere lies in a piece of written RAM no larger than this, or was moved
+// before the run wrote more than this beyond the bytes it loaded.
+constexpr unsigned kSmallPiece = 1024;
+constexpr std::size_t kMovedMargin = 1024;
 
 // A further level is given four times the cycles the level before took, and at least this many.
 constexpr std::uint64_t kFurtherLevelCycles = 10'000'000;
@@ -42,17 +48,55 @@ std::u16string Cycles(std::uint64_t cycles) {
     return GroupedDecimal(cycles);
 }
 
-// Whether the code at address, as far as it was written, is a copy of bytes of program (the
-// decruncher moving itself) rather than code it unpacked.
+// Whether the code at address, as far as it was written, is a copy of bytes of program. A
+// decruncher that moved itself may have changed its own code since (the operands of its loads
+// and stores, as it steps through memory), so a part of the code that is a copy is enough.
 bool CopiedFrom(const C64Memory& memory, std::uint16_t address,
                 std::span<const std::uint8_t> program) {
     std::size_t length = 0;
     while (length < kCodeWindow && address + length < 0x10000 &&
            memory.Written(static_cast<std::uint16_t>(address + length)))
         ++length;
-    if (length == 0) return false;
     const auto code = std::span(memory.Ram()).subspan(address, length);
-    return std::search(program.begin(), program.end(), code.begin(), code.end()) != program.end();
+    const auto found = [&](std::span<const std::uint8_t> part) {
+        return !part.empty() && std::search(program.begin(), program.end(), part.begin(),
+                                            part.end()) != program.end();
+    };
+    if (length < kCodePart) return found(code);
+    for (std::size_t part = 0; part + kCodePart <= length; part += kCodePart) {
+        if (found(code.subspan(part, kCodePart))) return true;
+    }
+    return false;
+}
+
+// The piece of RAM the run wrote around address, first to last: it goes no lower than $0200
+// and does not reach into the I/O area.
+std::pair<unsigned, unsigned> WrittenPiece(const C64Memory& memory, std::uint16_t address) {
+    unsigned first = address, last = address;
+    const auto written = [&](unsigned at) {
+        return at < 0x10000 && memory.Written(static_cast<std::uint16_t>(at)) &&
+               !memory.IoAt(static_cast<std::uint16_t>(at));
+    };
+    while (first > 0x200 && written(first - 1))
+        --first;
+    while (written(last + 1))
+        ++last;
+    return {first, last};
+}
+
+// Whether the code at address is the decruncher (or a routine of it) that moved itself, not
+// code it unpacked. Both can be bytes of the loaded program: a packer stores as they are the
+// bytes it cannot shorten, such as the start of a program no earlier bytes repeat. A decruncher
+// moves itself before it unpacks, into low memory or a small piece of its own, so code found in
+// the program is unpacked code only when it lies higher, in a larger piece, after the run wrote
+// more than the program it loaded could have moved.
+bool MovedDecruncher(const C64Memory& memory, std::uint16_t address,
+                     std::span<const std::uint8_t> program) {
+    if (!CopiedFrom(memory, address, program)) return false;
+    if (address < C64Memory::kLowPages) return true;
+    const auto [first, last] = WrittenPiece(memory, address);
+    if (last - first < kSmallPiece) return true;
+    return memory.WrittenBytes() <= program.size() + kMovedMargin;
 }
 
 // Whether the bytes from $0801 on begin a BASIC program: a first line linked forward to the
@@ -62,21 +106,22 @@ bool BeginsBasicProgram(const std::array<std::uint8_t, 0x10000>& ram, unsigned l
     return link > 0x0805 && link <= last + 1 && ram[link - 1] == 0;
 }
 
-// The program a run left in memory around entry: the bytes the run wrote, as one piece. A piece
-// that holds a BASIC program at $0801 starts there, and ends where BASIC's end pointer says when
-// the run moved it there.
+// The program a run left in memory around entry: the bytes the run wrote, as one piece. The last
+// byte a decruncher writes above the low pages is the last it unpacked (or, working backwards,
+// the first): the piece ends (or starts) there, without the packed data left beside it or the
+// tables below it. A piece that holds a BASIC program at $0801 starts there, and ends where
+// BASIC's end pointer says when the run moved it there.
 std::pair<std::uint16_t, std::vector<std::uint8_t>> WrittenAround(const C64Memory& memory,
                                                                   std::uint16_t entry,
                                                                   unsigned loadedEnd) {
-    unsigned first = entry, last = entry;
-    const auto inProgram = [&](unsigned address) {
-        return address < 0x10000 && memory.Written(static_cast<std::uint16_t>(address)) &&
-               !memory.IoAt(static_cast<std::uint16_t>(address));
-    };
-    while (first > 0x200 && inProgram(first - 1))
-        --first;
-    while (inProgram(last + 1))
-        ++last;
+    auto [first, last] = WrittenPiece(memory, entry);
+    const unsigned lastWrite = memory.LastWriteAbove();
+    if (lastWrite >= first && lastWrite <= last) {
+        if (lastWrite >= entry)
+            last = lastWrite;
+        else
+            first = lastWrite;
+    }
     const auto& ram = memory.Ram();
     if (first <= 0x0801 && last >= 0x0801 && BeginsBasicProgram(ram, last)) {
         first = 0x0801;
@@ -118,7 +163,6 @@ class Runner {
         C64Memory& memory = machine.memory;
         Cpu6510<C64Memory>& cpu = machine.cpu;
         const std::uint64_t bound = std::min(until, mostCycles_);
-        copied_.reset();
         std::uint64_t nextQuiet =
             quietEnds ? cpu.cycles + kQuietCycles : std::numeric_limits<std::uint64_t>::max();
         std::uint64_t writesBefore = memory.Writes();
@@ -150,16 +194,11 @@ class Runner {
             memory.Executed(pc);
             cpu.Step();
             if (cpu.jammed) return Stop::Jammed;
-            if (!IsTransfer(op) || !memory.Fresh(cpu.r.pc)) continue;
-            if (!CopiedFrom(memory, cpu.r.pc, program)) {
-                // Code that only moves on after a jump into a copy of the loaded bytes started
-                // at that copy: the program's start was stored as it is.
-                entry_ = copied_ && memory.Writes() - copiedWrites_ <= kQuietWrites ? *copied_
-                                                                                    : cpu.r.pc;
+            if (IsTransfer(op) && memory.Fresh(cpu.r.pc) &&
+                !MovedDecruncher(memory, cpu.r.pc, program)) {
+                entry_ = cpu.r.pc;
                 return Stop::Jumped;
             }
-            copied_ = cpu.r.pc;
-            copiedWrites_ = memory.Writes();
         }
     }
 
@@ -168,9 +207,6 @@ class Runner {
 
   private:
     using Clock = std::chrono::steady_clock;
-    // A jump into a copy of the loaded bytes followed by no more than this many writes before
-    // the jump into unpacked code was the program's own start.
-    static constexpr std::uint64_t kQuietWrites = 16;
     static constexpr std::uint64_t kClockEvery = 1 << 20;
     // A program that writes nothing in this many cycles is running, not unpacking.
     static constexpr std::uint64_t kQuietCycles = 1 << 18;
@@ -210,8 +246,6 @@ class Runner {
 
     std::uint64_t mostCycles_;
     Clock::time_point started_;
-    std::optional<std::uint16_t> copied_;  // the last jump into a copy of the loaded bytes
-    std::uint64_t copiedWrites_ = 0;
     std::uint16_t entry_ = 0;
     std::uint64_t nextClock_ = kClockEvery;
 };

@@ -106,7 +106,9 @@ TEST(UnpackCli, TheIndexFindsWhatPackedProgramsHold) {
 }
 
 // A real cracked game of 1992 in a Lynx archive, packed by a packer the signature table does not
-// know: the index runs it too, and reaches the crackers' telephone number inside.
+// know: the index runs it too, and reaches the crackers' telephone number inside. Run on, the
+// crackers' code moves a decruncher of its own (which changes its own code as it goes) to $0400
+// and unpacks the game, which starts at $5C58 as games do (SEI, the KERNAL's IOINIT and CINT).
 TEST(UnpackCli, TheIndexUnpacksWhatAnUnknownPackerPacked) {
     const std::filesystem::path lynx = std::filesystem::path(KESTRUNE_CORPUS_DIR).parent_path() /
                                        "corpus-real" / "cbmfm_HAEGAR.LNX";
@@ -124,7 +126,8 @@ TEST(UnpackCli, TheIndexUnpacksWhatAnUnknownPackerPacked) {
     const nlohmann::json unpacked = nlohmann::json::parse(
         Cli({"unpack", (dir / "haegar.lnx").string(), "--row", "1", "--json"}).out);
     EXPECT_EQ(unpacked["packer"], nullptr);
-    EXPECT_EQ(unpacked["entry"], 0x080D);
+    EXPECT_EQ(unpacked["levels"], 2);
+    EXPECT_EQ(unpacked["entry"], 0x5C58);
 }
 
 }  // namespace

@@ -17,36 +17,50 @@ namespace {
 const std::filesystem::path kPacked =
     std::filesystem::path(KESTRUNE_SOURCE_DIR) / "tests" / "fixtures" / "packed";
 
+// The programs packed: original.prg, and plain_start.prg, whose code at its entry is followed by
+// bytes no packer can shorten, so that most packers store its start as it is; plain_start.prg
+// also as loaded at $1000 and started at $100C, and packed by the packers' other decrunchers.
 TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
-    const std::vector<std::uint8_t> original = testing::ReadFileBytes(kPacked / "original.prg");
-    ASSERT_GT(original.size(), 2u);
-    const std::vector<std::uint8_t> program(original.begin() + 2, original.end());
     struct PackedCase {
         std::string name;
+        std::string original;
         int levels;
         std::string packer;
+        std::uint16_t load = 0x0801;
+        std::uint16_t entry = 0x080D;
     };
     const PackedCase cases[] = {
-        {"original.exo.prg", 1, "Exomizer 3.1"},
-        {"original.pu.prg", 1, "PuCrunch 1.14"},
-        {"original.ts.prg", 1, "TSCrunch 1.3"},
-        {"original.b2.prg", 1, "ByteBoozer 2.0"},
-        {"original.dali.prg", 1, "Dali 0.3"},
-        {"original.pu.exo.prg", 2, "Exomizer 3.1, then PuCrunch 1.14"},
-        {"original.b2.ts.prg", 2, "TSCrunch 1.3, then ByteBoozer 2.0"},
+        {"original.exo.prg", "original.prg", 1, "Exomizer 3.1"},
+        {"original.pu.prg", "original.prg", 1, "PuCrunch 1.14"},
+        {"original.ts.prg", "original.prg", 1, "TSCrunch 1.3"},
+        {"original.b2.prg", "original.prg", 1, "ByteBoozer 2.0"},
+        {"original.dali.prg", "original.prg", 1, "Dali 0.3"},
+        {"original.pu.exo.prg", "original.prg", 2, "Exomizer 3.1, then PuCrunch 1.14"},
+        {"original.b2.ts.prg", "original.prg", 2, "TSCrunch 1.3, then ByteBoozer 2.0"},
+        {"plain_start.exo.prg", "plain_start.prg", 1, "Exomizer 3.1"},
+        {"plain_start.pu.prg", "plain_start.prg", 1, "PuCrunch 1.14"},
+        {"plain_start.ts.prg", "plain_start.prg", 1, "TSCrunch 1.3"},
+        {"plain_start.b2.prg", "plain_start.prg", 1, "ByteBoozer 2.0"},
+        {"plain_start.dali.prg", "plain_start.prg", 1, "Dali 0.3"},
+        {"plain_start_1000.exo.prg", "plain_start.prg", 1, "Exomizer 3.1", 0x1000, 0x100C},
+        {"plain_start.pu_short.prg", "plain_start.prg", 1, "PuCrunch 1.14"},
+        {"plain_start.ts_x2.prg", "plain_start.prg", 1, "TSCrunch 1.3"},
+        {"plain_start.dali_small.prg", "plain_start.prg", 1, "Dali 0.3"},
     };
-    for (const auto& [name, levels, packer] : cases) {
-        const std::vector<std::uint8_t> packed = testing::ReadFileBytes(kPacked / name);
-        ASSERT_GT(packed.size(), 2u) << name;
+    for (const PackedCase& c : cases) {
+        const std::vector<std::uint8_t> prg = testing::ReadFileBytes(kPacked / c.original);
+        ASSERT_GT(prg.size(), 2u) << c.original;
+        const std::vector<std::uint8_t> program(prg.begin() + 2, prg.end());
+        const std::vector<std::uint8_t> packed = testing::ReadFileBytes(kPacked / c.name);
+        ASSERT_GT(packed.size(), 2u) << c.name;
         const UnpackedProgram unpacked = Unpack(
             static_cast<std::uint16_t>(packed[0] | packed[1] << 8), std::span(packed).subspan(2));
-        EXPECT_EQ(unpacked.levels, levels) << name;
-        EXPECT_EQ(unpacked.packer, packer) << name;
-        EXPECT_EQ(unpacked.load, 0x0801) << name;
-        EXPECT_EQ(unpacked.entry, 0x080D) << name;
-        EXPECT_TRUE(unpacked.bytes == program) << name;
-        EXPECT_TRUE(Utf16ToUtf8(unpacked.end).starts_with("Unpacked: jumps to $080D after "))
-            << name;
+        EXPECT_EQ(unpacked.levels, c.levels) << c.name;
+        EXPECT_EQ(unpacked.packer, c.packer) << c.name;
+        EXPECT_EQ(unpacked.load, c.load) << c.name;
+        EXPECT_EQ(unpacked.entry, c.entry) << c.name;
+        EXPECT_TRUE(unpacked.bytes == program) << c.name;
+        EXPECT_TRUE(Utf16ToUtf8(unpacked.end).starts_with("Unpacked: jumps to ")) << c.name;
     }
 }
 

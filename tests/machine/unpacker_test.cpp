@@ -86,6 +86,34 @@ TEST(Unpacker, ADecruncherThatMovesItselfFirstIsNotTakenForItsProgram) {
     EXPECT_EQ(unpacked.bytes, payload);
 }
 
+TEST(Unpacker, ADecruncherThatEndsInARoutineItMovesIntoLowMemoryIsNotTakenForIt) {
+    // Unpacks the payload to $4000 as Uninverting does, then copies the routine after it to
+    // $0100 and runs it there: it banks the ROM back in and jumps to $4000.
+    const Bytes routine = {0xA9, 0x37,         // lda #$37
+                           0x85, 0x01,         // sta $01
+                           0x4C, 0x00, 0x40};  // jmp $4000
+    Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40};
+    payload.resize(64, 0x78);
+    const Bytes program = WithSysStub(Joined(Joined({0xA2, 0x00,         // ldx #0
+                                                     0xBD, 0x31, 0x08,   // lda $0831,x
+                                                     0x49, 0xFF,         // eor #$ff
+                                                     0x9D, 0x00, 0x40,   // sta $4000,x
+                                                     0xE8,               // inx
+                                                     0xE0, 0x40,         // cpx #64
+                                                     0xD0, 0xF3,         // bne lda
+                                                     0xA2, 0x06,         // ldx #6
+                                                     0xBD, 0x2A, 0x08,   // lda $082a,x
+                                                     0x9D, 0x00, 0x01,   // sta $0100,x
+                                                     0xCA,               // dex
+                                                     0x10, 0xF7,         // bpl lda
+                                                     0x4C, 0x00, 0x01},  // jmp $0100
+                                                    routine),
+                                             Inverted(payload)));
+    const UnpackedProgram unpacked = Unpack(0x0801, program);
+    EXPECT_EQ(unpacked.entry, 0x4000);
+    EXPECT_EQ(unpacked.bytes, payload);
+}
+
 TEST(Unpacker, AProgramPackedTwiceIsUnpackedTwice) {
     const UnpackedProgram unpacked = Unpack(0x0801, Uninverting(kFiller));
     ASSERT_EQ(unpacked.levels, 2);
