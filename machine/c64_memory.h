@@ -26,11 +26,12 @@ class C64Memory {
         if (const std::uint8_t* page = readPages_[address >> 8]) return page[address & 0xFF];
         return ReadSpecial(address);
     }
-    void Write(std::uint16_t address, std::uint8_t value) {
+    // Inlined into every opcode that stores (a call would cost a quarter of the speed).
+    [[gnu::always_inline]] void Write(std::uint16_t address, std::uint8_t value) {
         if (writeRam_[address >> 8]) {
             ram_[address] = value;
             marks_[address] = kWritten | kFresh;
-            lastAbove_ = address >= kLowPages ? address : lastAbove_;
+            lastWrites_[address >= kLowPages] = address;
             ++writes_;
             return;
         }
@@ -49,12 +50,12 @@ class C64Memory {
     // How many RAM bytes the run wrote.
     std::size_t WrittenBytes() const;
     // Where the last RAM write above the low pages went.
-    std::uint16_t LastWriteAbove() const { return lastAbove_; }
+    std::uint16_t LastWriteAbove() const { return static_cast<std::uint16_t>(lastWrites_[1]); }
     // How many RAM writes there were.
     std::uint64_t Writes() const { return writes_; }
     void ForgetWrites() {
         marks_.fill(0);
-        lastAbove_ = 0;
+        lastWrites_ = {};
     }
 
     // The processor port's data register and direction register.
@@ -79,7 +80,10 @@ class C64Memory {
     static constexpr std::uint8_t kWritten = 1, kFresh = 2;
     std::array<std::uint8_t, 0x10000> marks_{};
     std::uint64_t writes_ = 0;
-    std::uint16_t lastAbove_ = 0;
+    // Where the last RAM writes went, in the low pages and above them: one store a write, to one or
+    // the other. Not uint16_t, whose stores the compiler would have to take for changing the
+    // registers.
+    std::array<std::uint32_t, 2> lastWrites_{};
     // Per page: where reads come from (nothing for the port, I/O and ROM pages), and whether
     // writes go to RAM.
     std::array<const std::uint8_t*, 256> readPages_{};

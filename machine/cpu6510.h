@@ -80,7 +80,10 @@ class Cpu6510 {
 
   private:
     std::uint8_t Read(std::uint16_t address) { return bus_.Read(address); }
-    void Write(std::uint16_t address, std::uint8_t value) { bus_.Write(address, value); }
+    // Inlined as the bus's own Write is.
+    [[gnu::always_inline]] void Write(std::uint16_t address, std::uint8_t value) {
+        bus_.Write(address, value);
+    }
     std::uint8_t Fetch() { return Read(r.pc++); }
     std::uint16_t FetchWord() {
         const std::uint8_t low = Fetch();
