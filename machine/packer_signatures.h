@@ -19,7 +19,7 @@ inline constexpr PackerSignature kPackerSignatures[] = {
     {"Exomizer 3.1",     "ba bd ?? ?? 9d fc 00 ca d0 f7 a0 ?? 4c"},
     {"Exomizer 3.1",     "78 e6 01 ba bd ?? ?? 9d fc 00 ca d0 f7 a0 ?? 4c"},  // unpacking under the ROM
     {"PuCrunch 1.14",    "78 ee 30 d0 a9 ?? 85 01 a2 34 bd ?? ?? 9d ff 01 ca d0 f7 a2 ?? bd"},  // and -ffast
-    {"PuCrunch 1.14",    "78 a9 ?? 85 01 a9 ?? 85 2d a9 ?? 85 2e a2 e0 bd ?? ?? 9d f6 00 ca d0 f7"},  // -fshort
+    {"PuCrunch 1.14",    "78 a9 ?? 85 01 a9 ?? 85 2d a9 ?? 85 2e a2 ?? bd ?? ?? 9d f6 00 ca d0 f7"},  // -fshort, -fbasic
     {"TSCrunch 1.3",     "78 a2 cc bd 1a 08 95 00 ca d0 f8 4c 02 00 34 bd ?? ?? 9d 00 ff e8 d0 f7 c6 07"},
     {"TSCrunch 1.3",     "78 a9 0b 8d 11 d0 a2 cc bd 1f 08 95 00 ca d0 f8 4c 02 00"},  // -b
     {"TSCrunch 1.3",     "78 a9 34 85 01 a2 d0 bd 1f 08 9d fb 00 ca d0 f7 4c 00 01"},  // -x2

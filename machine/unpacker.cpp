@@ -299,9 +299,14 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
             end =
                 u"Unpacked: jumps to " + Address(entry) + u" after " + Cycles(cycles) + u" cycles";
         } else if (stop == Stop::Ran || stop == Stop::Returned) {
-            // A BASIC program, from $0801 to the end BASIC's pointer names, unpacked when the
-            // run wrote it.
-            const unsigned basicEnd = ram[0x2D] | ram[0x2E] << 8;
+            // A BASIC program from $0801, unpacked when the run wrote it. A decruncher that
+            // worked forwards last wrote its last byte, whatever it left in BASIC's end pointer
+            // (PuCrunch leaves the end of the memory it used); else the pointer names its end.
+            const unsigned lastWrite = machine.memory.LastWriteAbove();
+            const unsigned basicEnd =
+                lastWrite > 0x0802 && lastWrite <= WrittenPiece(machine.memory, 0x0801).second
+                    ? lastWrite + 1
+                    : ram[0x2D] | ram[0x2E] << 8;
             if (basicEnd > 0x0801 && machine.memory.Written(0x0801)) {
                 at = 0x0801;
                 bytes.assign(ram.begin() + 0x0801, ram.begin() + basicEnd);

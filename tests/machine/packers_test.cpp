@@ -19,7 +19,8 @@ const std::filesystem::path kPacked =
 
 // The programs packed: original.prg, and plain_start.prg, whose code at its entry is followed by
 // bytes no packer can shorten, so that most packers store its start as it is; plain_start.prg
-// also as loaded at $1000 and started at $100C, and packed by the packers' other decrunchers.
+// also as loaded at $1000 and started at $100C, and packed by the packers' other decrunchers;
+// basic.prg, a BASIC program packed to be run.
 TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
     struct PackedCase {
         std::string name;
@@ -28,7 +29,9 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
         std::string packer;
         std::uint16_t load = 0x0801;
         std::uint16_t entry = 0x080D;
+        std::string end = "Unpacked: jumps to ";
     };
+    const std::string run = "Unpacked: runs the BASIC program (RUN)";
     const PackedCase cases[] = {
         {"original.exo.prg", "original.prg", 1, "Exomizer 3.1"},
         {"original.pu.prg", "original.prg", 1, "PuCrunch 1.14"},
@@ -46,6 +49,8 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
         {"plain_start.pu_short.prg", "plain_start.prg", 1, "PuCrunch 1.14"},
         {"plain_start.ts_x2.prg", "plain_start.prg", 1, "TSCrunch 1.3"},
         {"plain_start.dali_small.prg", "plain_start.prg", 1, "Dali 0.3"},
+        {"basic.exo.prg", "basic.prg", 1, "Exomizer 3.1", 0x0801, 0x0801, run},
+        {"basic.pu.prg", "basic.prg", 1, "PuCrunch 1.14", 0x0801, 0x0801, run},
     };
     for (const PackedCase& c : cases) {
         const std::vector<std::uint8_t> prg = testing::ReadFileBytes(kPacked / c.original);
@@ -60,7 +65,7 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
         EXPECT_EQ(unpacked.load, c.load) << c.name;
         EXPECT_EQ(unpacked.entry, c.entry) << c.name;
         EXPECT_TRUE(unpacked.bytes == program) << c.name;
-        EXPECT_TRUE(Utf16ToUtf8(unpacked.end).starts_with("Unpacked: jumps to ")) << c.name;
+        EXPECT_TRUE(Utf16ToUtf8(unpacked.end).starts_with(c.end)) << c.name;
     }
 }
 
