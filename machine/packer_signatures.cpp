@@ -47,15 +47,19 @@ std::string_view PackerAt(std::span<const std::uint8_t> memory, std::uint16_t en
     return entry < memory.size() ? PackerOfCode(memory.subspan(entry)) : std::string_view();
 }
 
+std::string_view PackedCode(std::span<const std::uint8_t> code) {
+    const std::string_view known = PackerOfCode(code);
+    if (!known.empty()) return known;
+    return code.size() >= kLeastPackedBytes && Entropy(code) >= kPackedEntropy ? kUnknownPacker
+                                                                               : std::string_view();
+}
+
 std::string_view PackerOfProgram(std::uint16_t load, std::span<const std::uint8_t> program) {
     std::int32_t start = load;
     if (load == 0x0801) start = FirstLineSys(program).value_or(-1);
     if (start < load || start - load >= static_cast<std::int32_t>(program.size())) return {};
     const auto code = program.subspan(static_cast<std::size_t>(start - load));
-    const std::string_view known = PackerOfCode(code);
-    if (!known.empty() || load != 0x0801) return known;
-    return code.size() >= kLeastPackedBytes && Entropy(code) >= kPackedEntropy ? kUnknownPacker
-                                                                               : std::string_view();
+    return load == 0x0801 ? PackedCode(code) : PackerOfCode(code);
 }
 
 }  // namespace kestrune

@@ -35,11 +35,15 @@ std::string_view PackerAt(std::span<const std::uint8_t> memory, std::uint16_t en
 // How a packer the table does not know is named.
 inline constexpr std::string_view kUnknownPacker = "an unknown packer";
 
+// The packer of the machine code that code starts with: the one the table names, or an unknown
+// packer when the bytes of code are as dense as packed data (at least 7 bits of entropy a byte,
+// over half a kilobyte or more); empty for code that does not look packed.
+std::string_view PackedCode(std::span<const std::uint8_t> code);
+
 // The packer of a program (its bytes from load on) whose machine code starts where RUN would
-// start it: at the SYS of a program at $0801, else at its load address. A BASIC program whose SYS
-// starts code the table does not know looks packed by an unknown packer when what follows is as
-// dense as packed data (at least 7 bits of entropy a byte, over half a kilobyte or more). Empty
-// for a program that does not look packed.
+// start it: at the SYS of a program at $0801, else at its load address. Only a BASIC program is
+// taken for packed by an unknown packer (PackedCode); a program at another address, by the table.
+// Empty for a program that does not look packed.
 std::string_view PackerOfProgram(std::uint16_t load, std::span<const std::uint8_t> program);
 
 }  // namespace kestrune

@@ -360,10 +360,15 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         result.memory.assign(ram.begin(), ram.end());
         result.written.assign(written.begin(), written.end());
         if (stop != Stop::Jumped) break;
-        if (further == FurtherLevels::KnownPackers &&
-            PackerAt(machine.memory.Ram(), machine.cpu.r.pc).empty())
+        // The program it unpacked is run on when it looks packed in turn (its entry may lie
+        // outside the bytes taken for the program, before a BASIC program at $0801 say).
+        const std::size_t fromEntry = entry - at;
+        if (entry < at || fromEntry >= result.bytes.size()) break;
+        const auto code = std::span(result.bytes).subspan(fromEntry);
+        if ((further == FurtherLevels::KnownPackers ? PackerAt(ram, entry) : PackedCode(code))
+                .empty())
             break;
-        // The program it unpacked may unpack itself in turn: it is run on from its entry.
+        // It is run on from its entry.
         loaded = result.bytes;
         machine.memory.ForgetWrites();
         const std::uint64_t took = cycles - levelStart;

@@ -63,16 +63,19 @@ struct UnpackedProgram {
     std::uint64_t ran = 0;
 };
 
-// How far a program unpacked once is run on to see whether it unpacks again: always (a packer
-// the signature table does not know is found too), or only where the table knows the decruncher
-// the unpacked program starts with (the index, which unpacks many programs, does so).
-enum class FurtherLevels { Always, KnownPackers };
+// Which programs unpacked once are run on to see whether they unpack again: those that look
+// packed themselves (the table knows the decruncher at their entry, or the bytes from there on
+// are as dense as packed data), or only those whose decruncher the table knows (the index, which
+// unpacks many programs, does so). A program that does not look packed is not run on: once
+// started, a program that makes code of its own (unrolled loops, a game's levels) and jumps into
+// it would be taken for one that unpacked again.
+enum class FurtherLevels { LooksPacked, KnownPackers };
 
 // Unpacks program, whose bytes lie from load on; start is where to start it instead of where RUN
 // would.
 UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program,
                        std::optional<std::uint16_t> start = std::nullopt,
                        std::uint64_t mostCycles = kMostUnpackCycles,
-                       FurtherLevels further = FurtherLevels::Always);
+                       FurtherLevels further = FurtherLevels::LooksPacked);
 
 }  // namespace kestrune

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/disk_builder.h"
 #include "text/unicode.h"
 
 namespace kestrune {
@@ -43,10 +44,38 @@ Bytes Uninverting(const Bytes& payload) {
                               Inverted(payload)));
 }
 
-// At $4000: fills $6000-$61FF with NOPs that end in JMP $6000, and jumps there.
-const Bytes kFiller = {0xA2, 0x00, 0xA9, 0xEA, 0x9D, 0x00, 0x60, 0x9D, 0x00, 0x61, 0xE8,
-                       0xD0, 0xF7, 0xA9, 0x4C, 0x8D, 0xFD, 0x61, 0xA9, 0x00, 0x8D, 0xFE,
-                       0x61, 0xA9, 0x60, 0x8D, 0xFF, 0x61, 0x4C, 0x00, 0x60};
+// At $080D: takes the 768 bytes after it ($082D on), inverted, to $4000 and jumps there.
+Bytes UninvertingThreePages(Bytes payload) {
+    payload.resize(768);
+    return WithSysStub(Joined({0xA2, 0x00,         // ldx #0
+                               0xBD, 0x2D, 0x08,   // lda $082d,x
+                               0x49, 0xFF,         // eor #$ff
+                               0x9D, 0x00, 0x40,   // sta $4000,x
+                               0xBD, 0x2D, 0x09,   // lda $092d,x
+                               0x49, 0xFF,         // eor #$ff
+                               0x9D, 0x00, 0x41,   // sta $4100,x
+                               0xBD, 0x2D, 0x0A,   // lda $0a2d,x
+                               0x49, 0xFF,         // eor #$ff
+                               0x9D, 0x00, 0x42,   // sta $4200,x
+                               0xE8,               // inx
+                               0xD0, 0xE5,         // bne lda
+                               0x4C, 0x00, 0x40},  // jmp $4000
+                              Inverted(payload)));
+}
+
+// At $4000: fills $6000-$63FF with NOPs that end in JMP $6000, and jumps there.
+const Bytes kFiller = {0xA2, 0x00,                    // ldx #0
+                       0xA9, 0xEA,                    // lda #$ea
+                       0x9D, 0x00, 0x60,              // sta $6000,x
+                       0x9D, 0x00, 0x61,              // sta $6100,x
+                       0x9D, 0x00, 0x62,              // sta $6200,x
+                       0x9D, 0x00, 0x63,              // sta $6300,x
+                       0xE8,                          // inx
+                       0xD0, 0xF1,                    // bne sta
+                       0xA9, 0x4C, 0x8D, 0xFD, 0x63,  // lda #$4c, sta $63fd
+                       0xA9, 0x00, 0x8D, 0xFE, 0x63,  // lda #$00, sta $63fe
+                       0xA9, 0x60, 0x8D, 0xFF, 0x63,  // lda #$60, sta $63ff
+                       0x4C, 0x00, 0x60};             // jmp $6000
 
 TEST(Unpacker, AProgramThatWritesCodeAndJumpsIntoItIsUnpacked) {
     const Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40, 0x12, 0x34};
@@ -114,17 +143,26 @@ TEST(Unpacker, ADecruncherThatEndsInARoutineItMovesIntoLowMemoryIsNotTakenForIt)
     EXPECT_EQ(unpacked.bytes, payload);
 }
 
+// A program that unpacks to code followed by bytes as dense as packed data is run on, and
+// unpacks again; one that unpacks to code alone is not, though once started it makes code of its
+// own and jumps into it.
 TEST(Unpacker, AProgramPackedTwiceIsUnpackedTwice) {
-    const UnpackedProgram unpacked = Unpack(0x0801, Uninverting(kFiller));
+    const UnpackedProgram unpacked =
+        Unpack(0x0801, UninvertingThreePages(Joined(kFiller, testing::Noise(737, 3))));
     ASSERT_EQ(unpacked.levels, 2);
     EXPECT_EQ(unpacked.ends.size(), 2u);
     EXPECT_EQ(unpacked.load, 0x6000);
     EXPECT_EQ(unpacked.entry, 0x6000);
-    ASSERT_EQ(unpacked.bytes.size(), 512u);
+    ASSERT_EQ(unpacked.bytes.size(), 1024u);
     EXPECT_EQ(unpacked.bytes[0], 0xEA);
-    EXPECT_EQ(unpacked.bytes[509], 0x4C);
+    EXPECT_EQ(unpacked.bytes[1021], 0x4C);
     EXPECT_TRUE(Utf16ToUtf8(unpacked.ends[0]).starts_with("Unpacked: jumps to $4000 after "));
     EXPECT_TRUE(Utf16ToUtf8(unpacked.ends[1]).starts_with("Unpacked: jumps to $6000 after "));
+
+    const UnpackedProgram once = Unpack(0x0801, UninvertingThreePages(kFiller));
+    EXPECT_EQ(once.levels, 1);
+    EXPECT_EQ(once.entry, 0x4000);
+    EXPECT_EQ(once.bytes, Joined(kFiller, Bytes(768 - kFiller.size(), 0x00)));
 }
 
 TEST(Unpacker, ABasicProgramUnpackedAndRunEndsAtRun) {
