@@ -46,6 +46,7 @@ TEST(Packers, EveryPackerUnpacksToTheOriginalBytes) {
         {"plain_start.b2.prg", "plain_start.prg", 1, "ByteBoozer 2.0"},
         {"plain_start.dali.prg", "plain_start.prg", 1, "Dali 0.3"},
         {"plain_start_1000.exo.prg", "plain_start.prg", 1, "Exomizer 3.1", 0x1000, 0x100C},
+        {"plain_start_1000.b2.prg", "plain_start.prg", 1, "ByteBoozer 2.0", 0x1000, 0x100C},
         {"plain_start.pu_short.prg", "plain_start.prg", 1, "PuCrunch 1.14"},
         {"plain_start.ts_x2.prg", "plain_start.prg", 1, "TSCrunch 1.3"},
         {"plain_start.dali_small.prg", "plain_start.prg", 1, "Dali 0.3"},
