@@ -362,8 +362,9 @@ UnpackedProgram Unpack(std::uint16_t load, std::span<const std::uint8_t> program
         if (stop != Stop::Jumped) break;
         // The program it unpacked is run on when it looks packed in turn (its entry may lie
         // outside the bytes taken for the program, before a BASIC program at $0801 say).
+        if (entry < at) break;
         const std::size_t fromEntry = entry - at;
-        if (entry < at || fromEntry >= result.bytes.size()) break;
+        if (fromEntry >= result.bytes.size()) break;
         const auto code = std::span(result.bytes).subspan(fromEntry);
         if ((further == FurtherLevels::KnownPackers ? PackerAt(ram, entry) : PackedCode(code))
                 .empty())

@@ -30,6 +30,13 @@ Bytes Joined(Bytes a, const Bytes& b) {
     return a;
 }
 
+// At $4000: INC $D020 / JMP $4000, then bytes of $78 up to size.
+Bytes LoopAt4000(std::size_t size) {
+    Bytes loop = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40};
+    loop.resize(size, 0x78);
+    return loop;
+}
+
 // At $080D: takes the n bytes after it ($081F on), inverted, to $4000 and jumps there.
 Bytes Uninverting(const Bytes& payload) {
     const auto n = static_cast<std::uint8_t>(payload.size());
@@ -99,8 +106,7 @@ TEST(Unpacker, ADecruncherThatMovesItselfFirstIsNotTakenForItsProgram) {
                          0xE0, 0x40,         // cpx #64
                          0xD0, 0xF3,         // bne lda
                          0x4C, 0x00, 0x40};  // jmp $4000
-    Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40};
-    payload.resize(64, 0x78);
+    const Bytes payload = LoopAt4000(64);
     const Bytes program = WithSysStub(Joined(Joined({0xA2, 0x00,         // ldx #0
                                                      0xBD, 0x1D, 0x08,   // lda $081d,x
                                                      0x9D, 0x40, 0x03,   // sta $0340,x
@@ -121,8 +127,7 @@ TEST(Unpacker, ADecruncherThatEndsInARoutineItMovesIntoLowMemoryIsNotTakenForIt)
     const Bytes routine = {0xA9, 0x37,         // lda #$37
                            0x85, 0x01,         // sta $01
                            0x4C, 0x00, 0x40};  // jmp $4000
-    Bytes payload = {0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x40};
-    payload.resize(64, 0x78);
+    const Bytes payload = LoopAt4000(64);
     const Bytes program = WithSysStub(Joined(Joined({0xA2, 0x00,         // ldx #0
                                                      0xBD, 0x31, 0x08,   // lda $0831,x
                                                      0x49, 0xFF,         // eor #$ff
